@@ -1,0 +1,23 @@
+// Defaults for the sanitizer run-times of this build. The system's OpenGL
+// and audio drivers keep allocations until exit; those are not our leaks.
+
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libGLX_mesa.so\n"
+           "leak:libEGL_mesa.so\n"
+           "leak:libEGL.so\n"
+           "leak:libGLdispatch.so\n"
+           "leak:swrast_dri.so\n"
+           "leak:libLLVM\n"
+           "leak:libX11.so\n"
+           "leak:libdbus-1.so\n"
+           "leak:libSDL2\n";
+}
+
+// Libraries stay loaded until exit, so leak reports can name the driver
+// module that holds a block (a report from an unloaded module has no name
+// to suppress).
+extern "C" int dlclose(void*) { return 0; }

@@ -1,0 +1,31 @@
+// Program entry: opens the game's window and runs until it is closed.
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/gpu/gl_context.h"
+#include "platform/window/window.h"
+
+int main(int, char**) {
+    std::string error;
+    plat::WindowDesc desc;
+    desc.title = "Game";
+    auto window = plat::Window::Create(desc, &error);
+    if (!window) {
+        std::fprintf(stderr, "Error: %s\n", error.c_str());
+        return 1;
+    }
+    auto gl = plat::GlContext::Create(*window, &error);
+    if (!gl) {
+        std::fprintf(stderr, "Error: %s\n", error.c_str());
+        return 1;
+    }
+    gl->SetVSync(true);
+    while (window->PumpEvents()) {
+        gl->Clear(0.1f, 0.3f, 0.2f, 1.0f);
+        gl->Present();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    return 0;
+}
