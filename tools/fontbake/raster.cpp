@@ -91,13 +91,17 @@ bool rasterize(const std::string& fontPath, int pixelSize, const std::vector<uin
       out.missing.push_back(code);
       continue;
     }
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0 ||
-        face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) {
       error = "FreeType cannot render " + hexCode(code);
       return false;
     }
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
+    // A blank glyph may come without a pixel mode; ink must be 8-bit grey.
+    if (bm.width > 0 && bm.rows > 0 && bm.pixel_mode != FT_PIXEL_MODE_GRAY) {
+      error = "FreeType gave no grey bitmap for " + hexCode(code);
+      return false;
+    }
     Glyph g;
     g.code = code;
     g.advance = roundPixels(slot->advance.x);
