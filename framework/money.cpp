@@ -1,6 +1,7 @@
 #include "framework/money.h"
 
 #include "framework/debug_output.h"
+#include "framework/log.h"
 
 #include "engine/core/str.h"
 
@@ -35,7 +36,7 @@ SResCount& SResCount::operator*=(int n) {
 
 SResCount& SResCount::operator/=(int n) {
     if (n == 0) {
-        ReportError("amount %d divided by 0: left unchanged", m_count);
+        LogError("amount %d divided by 0: left unchanged", m_count);
         return *this;
     }
     m_count = Saturate((long long)m_count / n);
@@ -80,7 +81,7 @@ SMoney SMoney::operator*(int factor) const {
 
 SMoney SMoney::operator/(int divisor) const {
     if (divisor == 0) {
-        ReportError("an amount of goods divided by 0: left unchanged");
+        LogError("an amount of goods divided by 0: left unchanged");
         return *this;
     }
     SMoney result = *this;

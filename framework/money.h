@@ -1,7 +1,7 @@
 #pragma once
 // Amounts of goods: a count per resource name ("Gold", "food", ...), in
 // name order. Counts saturate at the int range instead of wrapping, and a
-// division by 0 is refused (the amount stays, the fault is reported),
+// division by 0 is refused (the amount stays, the fault is logged),
 // since divisors come from level data.
 
 #include <iosfwd>

@@ -75,13 +75,15 @@ TEST_F(MoneyTest, DivisionByZeroIsRefusedAndReported) {
     SMoney m = Make({{"Gold", 7}, {"food", 3}});
     SMoney q = m / 0;
     EXPECT_EQ(Entries(q), Entries(m));
-    EXPECT_EQ(g_output, "ERROR: an amount of goods divided by 0: left unchanged\n");
+    // The first message of a run also starts the log with its header.
+    const std::string line = "ERROR: an amount of goods divided by 0: left unchanged\n";
+    EXPECT_TRUE(g_output == line || g_output == "##### LOG #####\n" + line) << g_output;
 
     g_output.clear();
     SResCount c = 9;
     c /= 0;
     EXPECT_EQ(int(c), 9);
-    EXPECT_EQ(g_output, "ERROR: amount 9 divided by 0: left unchanged\n");
+    EXPECT_EQ(g_output, "ERROR: amount 9 divided by 0: left unchanged\n");    // the log exists by now
 }
 
 TEST_F(MoneyTest, TrySubtractIsAllOrNothing) {

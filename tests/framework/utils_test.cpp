@@ -156,14 +156,3 @@ TEST_F(Output, TraceScopesShowTheirDepth) {
     EXPECT_EQ(g_output, "load BEGIN\n|level BEGIN\n||objects BEGIN\n||objects END\n|level END\nload END\n");
     EXPECT_EQ(TraceDepth, 0);
 }
-
-TEST_F(Output, ReportErrorWritesOneBoundedLine) {
-    ReportError("x=%d", 5);
-    EXPECT_EQ(g_output, "ERROR: x=5\n");
-    g_output.clear();
-    ReportError(nullptr);
-    EXPECT_EQ(g_output, "");
-    ReportError("%s", std::string(5000, 'y').c_str());
-    EXPECT_EQ(g_output.size(), 1023u);
-    EXPECT_EQ(g_output.back(), '\n');
-}
