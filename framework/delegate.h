@@ -97,6 +97,15 @@ IDelegateCalled* DelegateListenerPart(C* obj) {
     else return nullptr;
 }
 
+// The same known from the type alone, without looking at the object (which
+// may be gone when a binding is removed).
+template <class C>
+IDelegateCalled* DelegateStaticListenerPart(C* obj) {
+    using Plain = std::remove_cv_t<C>;
+    if constexpr (std::is_base_of_v<IDelegateCalled, Plain>) return const_cast<Plain*>(obj);
+    else return nullptr;
+}
+
 template <class A1 = void*, class A2 = void*, class A3 = void*>
 class Delegate : public IDelegate {
 public:
@@ -129,7 +138,8 @@ public:
     }
 
     // Appends the record unless one with the same object and function is
-    // bound; true when it was already there.
+    // bound; true when it was already there. Records come from AddFunc of a
+    // delegate with the same argument types (their caller is typed).
     bool AddCall(const DelegateContainer& record);
 
     void Run(A1 a1, A2 a2, A3 a3);
@@ -142,12 +152,12 @@ public:
     template <class C, class CF, class R, class... P>
     void Delete(C* obj, R (CF::*func)(P...)) {
         DelegateFunc f = DelegateFunc::From(func);
-        Remove(obj, DelegateListenerPart(obj), &f);
+        Remove(obj, DelegateStaticListenerPart(obj), &f);
     }
     template <class C, class CF, class R, class... P>
     void Delete(C* obj, R (CF::*func)(P...) const) {
         DelegateFunc f = DelegateFunc::From(func);
-        Remove(obj, DelegateListenerPart(obj), &f);
+        Remove(obj, DelegateStaticListenerPart(obj), &f);
     }
     template <class R, class... P>
     void Delete(R (*func)(P...)) {

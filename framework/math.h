@@ -200,7 +200,8 @@ inline void Swap(mat3& a, mat3& b) { mat3 t = a; a = b; b = t; }
 inline void Swap(mat4& a, mat4& b) { mat4 t = a; a = b; b = t; }
 
 // Matrix products. M * v treats v as a column, v * M as a row. The vec2 and
-// vec3 forms with a larger matrix add a homogeneous 1 and divide by it after.
+// vec3 forms with a larger matrix add a homogeneous 1 and divide by it after
+// (a zero last component is not divided by, so points stay finite).
 mat3 operator*(const mat3& a, const mat3& b);
 mat4 operator*(const mat4& a, const mat4& b);
 vec3 operator*(const mat3& m, const vec3& v);
