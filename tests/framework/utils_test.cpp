@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -64,6 +65,7 @@ TEST(FormatNumber, Table) {
         {999, 0, 0, ',', '.', "999"},
         {1e10f, 0, 0, ',', '.', "10,000,000,000"},    // past the int range
         {12, 0, 0, 0, '.', "12"},
+        {std::nanf(""), 1, 0, 0, '.', "0.0"},    // no digits to show
     };
     CommaLocale comma;    // the process locale must not matter
     for (const Case& c : cases)
