@@ -1,0 +1,66 @@
+#include "framework/utils.h"
+
+#include "engine/core/str.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+std::string FormatFixed(double value, int decimals) {
+    char buffer[400];    // the largest double with 6 decimals needs 316
+    if (decimals < 0) decimals = 0;
+    if (decimals > 60) decimals = 60;
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+std::string FormatNumber(float value, int decimals, int minDigits, char groupSep, char point) {
+    bool negative = value < 0;    // -0 is not negative
+    float magnitude = std::fabs(value);
+    if (!std::isfinite(magnitude)) magnitude = 0;
+
+    // The shortest decimal text that reads back as this float holds the
+    // digits the caller meant (0.7f is "0.7", not 0.69999998...).
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed);
+    std::string text(buffer, result.ptr);
+    size_t dot = text.find('.');
+    std::string whole = text.substr(0, dot);
+    std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+    if (whole == "0") whole.clear();
+
+    if (int(whole.size()) < minDigits) whole.insert(0, size_t(minDigits) - whole.size(), '0');
+    std::string integer;
+    int k = 0;
+    for (size_t i = whole.size(); i-- > 0; ++k) {
+        if (k > 0 && k % 3 == 0 && groupSep) integer.insert(integer.begin(), groupSep);
+        integer.insert(integer.begin(), whole[i]);
+    }
+    if (integer.empty()) integer = "0";
+
+    std::string out = negative ? "-" : "";
+    out += integer;
+    if (decimals > 0) {
+        fraction.resize(size_t(decimals), '0');
+        if (point) out += point;
+        out += fraction;
+    }
+    return out;
+}
+
+std::string PrependChar(char c, const std::string& s) { return c + s; }
+
+// Malformed UTF-16 (a lone surrogate) becomes U+FFFD, so nothing fails.
+std::string WideToUtf8(const std::u16string& text) { return strToUtf8(text); }
+
+void OpenDebugConsole() {
+    static bool opened = false;
+    if (opened) return;
+    opened = true;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    std::ios::sync_with_stdio(true);
+}

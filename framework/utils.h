@@ -1,0 +1,24 @@
+#pragma once
+// Small text helpers shared by the game. Numbers are written the same way
+// whatever the process locale is.
+
+#include <string>
+
+// value with exactly `decimals` digits after a '.', rounded like printf's
+// "%.*f" in the C locale.
+std::string FormatFixed(double value, int decimals);
+
+// A counter or clock text: "-" for a negative value, the integer part
+// zero-padded to at least minDigits digits with groupSep (0 for none)
+// between groups of three, then point and `decimals` fraction digits.
+// Digits are cut, never rounded: 3.999 with 2 decimals is "3.99".
+std::string FormatNumber(float value, int decimals, int minDigits, char groupSep, char point);
+
+std::string PrependChar(char c, const std::string& s);
+
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string WideToUtf8(const std::u16string& text);
+
+// Makes standard output and error unbuffered so that debug prints show at
+// once; later calls do nothing.
+void OpenDebugConsole();

@@ -1,0 +1,70 @@
+#include "framework/log.h"
+
+#include "framework/debug_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+std::string MakeTempDir() {
+    char name[] = "/tmp/framework_log_XXXXXX";
+    return mkdtemp(name) ? name : "";
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string g_output;
+void Record(const char* text) { g_output += text; }
+
+}  // namespace
+
+// The run's log is made once per process, so its first use is watched in a
+// child process started in a fresh folder.
+TEST(LogFile, FirstUseReplacesLogTxtAndWritesEveryLine) {
+    std::string dir = MakeTempDir();
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir + "/log.txt") << "an older run\n";
+    EXPECT_EXIT(
+        {
+            if (chdir(dir.c_str()) != 0) std::_Exit(2);
+            SetDebugOutputSink(Record);
+            LogError("x=%d", 5);
+            LogAssert(true, "never");
+            LogAssert(false, "a");
+            LogErrorAssert(true, "never");
+            LogErrorAssert(false, "e");
+            LogWarningAssert(false, "w%s", "!");
+            LogMessage(nullptr);
+            LogWarning("%s", std::string(3000, 'z').c_str());
+            // Every line reached the debug output too.
+            std::exit(g_output == ReadFile("log.txt") ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadFile(dir + "/log.txt"),
+              "##### LOG #####\nERROR: x=5\na\nERROR: e\nWARNING: w!\nWARNING: " + std::string(1014, 'z') + "\n");
+    std::remove((dir + "/log.txt").c_str());
+    rmdir(dir.c_str());
+}
+
+TEST(LogFile, AFileThatCannotBeOpenedStillFeedsTheDebugOutput) {
+    g_output.clear();
+    DebugOutputSink old = SetDebugOutputSink(Record);
+    {
+        CLogFile log("/nonexistent-folder/for/log");
+        log.WriteLine("kept");
+    }
+    SetDebugOutputSink(old);
+    EXPECT_EQ(g_output, "kept\n");
+}

@@ -1,0 +1,160 @@
+#include "framework/checked_cast.h"
+#include "framework/debug_output.h"
+#include "framework/trace.h"
+#include "framework/utils.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <string>
+
+namespace {
+
+std::string g_output;
+void Record(const char* text) { g_output += text; }
+
+class Output : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_output.clear();
+        m_old = SetDebugOutputSink(Record);
+    }
+    void TearDown() override { SetDebugOutputSink(m_old); }
+    DebugOutputSink m_old = nullptr;
+};
+
+// Switches LC_NUMERIC to a decimal-comma locale for the scope, when one exists.
+class CommaLocale {
+public:
+    CommaLocale() {
+        const char* old = std::setlocale(LC_NUMERIC, nullptr);
+        m_saved = old ? old : "C";
+        for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+            if (std::setlocale(LC_NUMERIC, name)) {
+                m_active = true;
+                break;
+            }
+    }
+    ~CommaLocale() { std::setlocale(LC_NUMERIC, m_saved.c_str()); }
+    bool active() const { return m_active; }
+
+private:
+    std::string m_saved;
+    bool m_active = false;
+};
+
+}  // namespace
+
+TEST(FormatNumber, Table) {
+    struct Case { float value; int decimals, minDigits; char group, point; const char* text; } cases[] = {
+        {1234567, 0, 0, ',', '.', "1,234,567"},
+        {7, 0, 2, ',', '.', "07"},
+        {75, 0, 2, ',', '.', "75"},
+        {1000, 0, 5, ',', '.', "01,000"},
+        {-12.5f, 1, 0, ',', '.', "-12.5"},
+        {0.25f, 2, 0, 0, '.', "0.25"},
+        {3.999f, 2, 0, 0, '.', "3.99"},    // cut, not rounded
+        {-0.5f, 0, 0, ',', '.', "-0"},
+        {0, 0, 0, ',', '.', "0"},
+        {-0.0f, 0, 0, ',', '.', "0"},      // -0 is not negative
+        {0, 0, 2, ',', '.', "00"},
+        {0.7f, 1, 0, 0, '.', "0.7"},       // not 0.6 from 0.7f's binary value
+        {1234.7f, 1, 0, ' ', ',', "1 234,7"},
+        {5, 3, 0, 0, '.', "5.000"},
+        {999, 0, 0, ',', '.', "999"},
+        {1e10f, 0, 0, ',', '.', "10,000,000,000"},    // past the int range
+        {12, 0, 0, 0, '.', "12"},
+        {std::nanf(""), 1, 0, 0, '.', "0.0"},    // no digits to show
+    };
+    CommaLocale comma;    // the process locale must not matter
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatNumber(c.value, c.decimals, c.minDigits, c.group, c.point), c.text) << c.text;
+}
+
+TEST(FormatFixed, IgnoresTheProcessLocale) {
+    CommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no decimal-comma locale installed";
+    char native[32];
+    std::snprintf(native, sizeof native, "%f", 1.5);
+    EXPECT_STREQ(native, "1,500000");    // the locale really is in force
+    EXPECT_EQ(FormatFixed(1.5, 6), "1.500000");
+    EXPECT_EQ(FormatFixed(-0.125, 2), "-0.12");
+    EXPECT_EQ(FormatFixed(2, 0), "2");
+}
+
+TEST(Utils, PrependCharAndWideToUtf8) {
+    EXPECT_EQ(PrependChar('+', "12"), "+12");
+    EXPECT_EQ(PrependChar('-', ""), "-");
+    EXPECT_EQ(WideToUtf8(u"Gold \u0417\u043e\u043b\u043e\u0442\u043e \U0001F600"),
+              "Gold \xD0\x97\xD0\xBE\xD0\xBB\xD0\xBE\xD1\x82\xD0\xBE \xF0\x9F\x98\x80");
+    EXPECT_EQ(WideToUtf8(u""), "");
+    EXPECT_EQ(WideToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+namespace {
+struct Base {
+    virtual ~Base() = default;
+};
+struct Derived : Base {};
+struct Other : Base {};
+}  // namespace
+
+TEST_F(Output, CheckedCast) {
+    Derived d;
+    Other o;
+    Base* b = &d;
+    EXPECT_EQ(CheckedCast<Derived>(b), &d);
+    EXPECT_EQ(CheckedCast<Derived>(static_cast<Base*>(&o)), nullptr);
+    EXPECT_EQ(CheckedCast<Base>(static_cast<Base*>(nullptr)), nullptr);
+    EXPECT_EQ(CheckedCast<Base>(b), b);
+    EXPECT_EQ(g_output, "");    // a plain mismatch is no failure
+
+    ReportCastFailure(reinterpret_cast<const void*>(0x1234abcd));
+    EXPECT_EQ(g_output, "cast(0x1234abcd): an unknown exception has caught.\n\n");
+}
+
+TEST_F(Output, TraceValues) {
+    TraceName = "key";
+    TraceValue(42);
+    TraceValue(-7L);
+    TraceValue(18446744073709551615ULL);
+    TraceValue(true);
+    TraceValue("text");
+    TraceValue(std::string("str"));
+    TraceValue(static_cast<const char*>(nullptr));
+    {
+        CommaLocale comma;
+        TraceValue(2.5);
+        TraceValue(vec2(1, -0.5f));
+    }
+    EXPECT_EQ(g_output,
+              "key = 42\nkey = -7\nkey = 18446744073709551615\nkey = true\nkey = text\nkey = str\n"
+              "key = (null)\nkey = 2.500000\nkey = (1.000000, -0.500000)\n");
+}
+
+TEST_F(Output, TraceOfAnXmlNodeAndOfALongText) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<node name=\"a\"><child/></node>"));
+    TraceName = "node";
+    TraceValue(doc.child("node"));
+    EXPECT_EQ(g_output, "node = <node name=\"a\">\n\t<child />\n</node>\n\n");
+
+    g_output.clear();
+    TraceName = "long";
+    TraceValue(std::string(20000, 'x'));
+    EXPECT_EQ(g_output.size(), 10239u);    // cut to the trace buffer
+    EXPECT_EQ(g_output.compare(0, 7, "long = "), 0);
+}
+
+TEST_F(Output, TraceScopesShowTheirDepth) {
+    {
+        TraceScope outer("load");
+        {
+            TraceScope inner("level");
+            TraceScope innermost("objects");
+        }
+    }
+    EXPECT_EQ(g_output, "load BEGIN\n|level BEGIN\n||objects BEGIN\n||objects END\n|level END\nload END\n");
+    EXPECT_EQ(TraceDepth, 0);
+}
