@@ -97,9 +97,11 @@ bool CanShowMessageBoxes() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-MessageBoxResult SystemMessageBox(const MessageBoxRequest& request) {
+MessageBoxResult SystemMessageBox(const MessageBoxRequest& request, bool* shown) {
     MessageBoxResult result = EscapeAnswer(request.flags);
-    if (CanShowMessageBoxes() && ShowSdlBox(request, &result)) return result;
+    bool real = CanShowMessageBoxes() && ShowSdlBox(request, &result);
+    if (shown) *shown = real;
+    if (real) return result;
     WriteToErrorStream(request);
     return EscapeAnswer(request.flags);
 }

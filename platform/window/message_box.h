@@ -49,8 +49,10 @@ MessageBoxResult ShowMessageBox(const MessageBoxRequest& request);
 // sink puts back the system sink.
 MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
 
-// The system sink itself.
-MessageBoxResult SystemMessageBox(const MessageBoxRequest& request);
+// The system sink itself. *shown (when given) tells whether a real box was
+// shown, or the text went to the error stream; the engine's own sink wraps
+// this to copy unshown boxes into its log.
+MessageBoxResult SystemMessageBox(const MessageBoxRequest& request, bool* shown = nullptr);
 
 // True when a real box can be shown: a display is there and the video
 // driver is not the offscreen or dummy one.

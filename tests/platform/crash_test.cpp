@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "platform/crash/crash.h"
+#include "tests/platform/test_util.h"
 
 namespace {
 
@@ -66,12 +67,7 @@ int Recurse(int depth) {
 
 class CrashTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/crash_test.XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { ASSERT_TRUE(m_temp.Made()); }
 
     plat::CrashHandlerDesc Desc(plat::CrashDetail detail = plat::CrashDetail::kWithData) const {
         plat::CrashHandlerDesc desc;
@@ -107,7 +103,8 @@ protected:
 
     fs::path Dump(int n) const { return m_dir / ("dump0.0." + std::to_string(n) + ".txt"); }
 
-    fs::path m_dir;
+    test_util::TempDir m_temp{"crash_test"};
+    const fs::path& m_dir = m_temp.Path();
 };
 
 struct CrashCase {

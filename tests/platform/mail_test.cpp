@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/mail/mail.h"
+#include "tests/platform/test_util.h"
 
 namespace {
 
@@ -21,17 +22,8 @@ namespace fs = std::filesystem;
 class MailTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/mail_test.XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        m_dir = pattern;
+        ASSERT_TRUE(m_temp.Made());
         fs::create_directory(m_dir / "bin");
-        const char* path = std::getenv("PATH");
-        m_savedPath = path ? path : "";
-        setenv("PATH", (m_dir / "bin").c_str(), 1);
-    }
-    void TearDown() override {
-        setenv("PATH", m_savedPath.c_str(), 1);
-        fs::remove_all(m_dir);
     }
 
     // A fake client that writes each argument followed by a NUL byte.
@@ -52,8 +44,10 @@ protected:
         return args;
     }
 
-    fs::path m_dir;
-    std::string m_savedPath;
+    test_util::TempDir m_temp{"mail_test"};
+    const fs::path& m_dir = m_temp.Path();
+    // The fake client is the only xdg-email to be found.
+    test_util::ScopedEnv m_path{"PATH", (m_dir / "bin").c_str()};
 };
 
 TEST_F(MailTest, EveryFieldArrivesVerbatimAsOneArgument) {

@@ -12,6 +12,7 @@
 
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "tests/platform/test_util.h"
 
 namespace {
 
@@ -110,12 +111,35 @@ TEST(MessageBox, EscapeAnswerOfEachKindOfBox) {
     for (const auto& [flags, answer] : cases) EXPECT_EQ(plat::EscapeAnswer(flags), answer) << "flags " << flags;
 }
 
+TEST(MessageBox, BoxesAreShownOnlyWithADisplayAndARealVideoDriver) {
+    using test_util::ScopedEnv;
+    struct Case {
+        const char* driver;
+        const char* x11;
+        const char* wayland;
+        bool canShow;
+    };
+    const Case cases[] = {
+        {"offscreen", ":0", nullptr, false}, {"dummy", nullptr, "wayland-0", false}, {nullptr, nullptr, nullptr, false},
+        {nullptr, "", "", false},            {nullptr, ":0", nullptr, true},         {nullptr, nullptr, "wayland-0", true},
+        {"x11", ":0", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+        ScopedEnv x11("DISPLAY", c.x11);
+        ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_EQ(plat::CanShowMessageBoxes(), c.canShow)
+            << (c.driver ? c.driver : "-") << " " << (c.x11 ? c.x11 : "-") << " " << (c.wayland ? c.wayland : "-");
+    }
+}
+
 TEST(MessageBox, HeadlessSystemSinkWritesToTheErrorStream) {
-    // The test main runs on the offscreen driver; a window on it is still headless.
+    // Offscreen, whatever the desktop: a window on that driver is still headless.
+    test_util::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     std::string error;
     auto window = plat::Window::Create(plat::WindowDesc(), &error);
     ASSERT_TRUE(window) << error;
-    if (plat::CanShowMessageBoxes()) GTEST_SKIP() << "a display is in use: the system sink would show real boxes";
+    ASSERT_FALSE(plat::CanShowMessageBoxes());
 
     struct Case {
         MessageBoxRequest request;
@@ -135,6 +159,12 @@ TEST(MessageBox, HeadlessSystemSinkWritesToTheErrorStream) {
         EXPECT_EQ(plat::ShowMessageBox(request), c.answer);
         EXPECT_EQ(capture.Text(), c.written);
     }
+    // A sink that wraps the system one learns that nothing was shown.
+    StderrCapture capture;
+    bool shown = true;
+    EXPECT_EQ(plat::SystemMessageBox(Box("c", "t", 0), &shown), MessageBoxResult::kOk);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(capture.Text(), "c: t\n");
 }
 
 }  // namespace

@@ -13,25 +13,22 @@
 #include <string>
 
 #include "platform/window/single_instance.h"
+#include "tests/platform/test_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using plat::InstanceLock;
 using plat::InstanceResult;
+using test_util::ScopedEnv;
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/instance_test.XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
+    void SetUp() override { ASSERT_TRUE(m_temp.Made()); }
     std::string Dir() const { return m_dir.string(); }
 
-    fs::path m_dir;
+    test_util::TempDir m_temp{"instance_test"};
+    const fs::path& m_dir = m_temp.Path();
 };
 
 TEST_F(SingleInstanceTest, SecondStartFindsTheFirstAndAsksItToRaise) {
@@ -145,30 +142,6 @@ TEST_F(SingleInstanceTest, RaiseRequestCrossesProcesses) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the first copy did not see the raise request";
     for (int fd : {ready[0], ready[1], asked[0], asked[1]}) close(fd);
 }
-
-// Restores one environment variable when it goes.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (old) m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
 
 TEST_F(SingleInstanceTest, DefaultFolderIsTheRuntimeFolderElseAPrivateCacheFolder) {
     {
