@@ -1,0 +1,137 @@
+#include "platform/window/message_box.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "platform/window/window.h"
+
+namespace plat {
+namespace {
+
+std::mutex g_sinkLock;
+MessageBoxSink g_sink;  // empty: the system sink
+
+bool HeadlessDriver(const char* name) {
+    return name && (strcmp(name, "offscreen") == 0 || strcmp(name, "dummy") == 0);
+}
+
+unsigned Buttons(unsigned flags) {
+    unsigned buttons = flags & kMessageBoxButtonsMask;
+    switch (buttons) {
+        case kMessageBoxOkCancel:
+        case kMessageBoxYesNoCancel:
+        case kMessageBoxYesNo:
+            return buttons;
+        default:
+            return kMessageBoxOk;
+    }
+}
+
+void WriteToErrorStream(const MessageBoxRequest& request) {
+    if (request.caption.empty())
+        fprintf(stderr, "%s\n", request.text.c_str());
+    else
+        fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+    fflush(stderr);
+}
+
+bool ShowSdlBox(const MessageBoxRequest& request, MessageBoxResult* result) {
+    struct Button {
+        MessageBoxResult result;
+        const char* label;
+    };
+    std::vector<Button> buttons;
+    switch (Buttons(request.flags)) {
+        case kMessageBoxOkCancel: buttons = {{MessageBoxResult::kOk, "OK"}, {MessageBoxResult::kCancel, "Cancel"}}; break;
+        case kMessageBoxYesNoCancel:
+            buttons = {{MessageBoxResult::kYes, "Yes"}, {MessageBoxResult::kNo, "No"}, {MessageBoxResult::kCancel, "Cancel"}};
+            break;
+        case kMessageBoxYesNo: buttons = {{MessageBoxResult::kYes, "Yes"}, {MessageBoxResult::kNo, "No"}}; break;
+        default: buttons = {{MessageBoxResult::kOk, "OK"}}; break;
+    }
+    MessageBoxResult escape = EscapeAnswer(request.flags);
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        Uint32 buttonFlags = 0;
+        if (i == 0) buttonFlags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (buttons[i].result == escape) buttonFlags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        data.push_back({buttonFlags, static_cast<int>(i), buttons[i].label});
+    }
+
+    SDL_MessageBoxData box = {};
+    switch (request.flags & kMessageBoxIconMask) {
+        case kMessageBoxIconError: box.flags = SDL_MESSAGEBOX_ERROR; break;
+        case kMessageBoxIconWarning: box.flags = SDL_MESSAGEBOX_WARNING; break;
+        default: box.flags = SDL_MESSAGEBOX_INFORMATION; break;
+    }
+    box.window = request.parent ? static_cast<SDL_Window*>(request.parent->NativeHandle()) : nullptr;
+    box.title = request.caption.c_str();
+    box.message = request.text.c_str();
+    box.numbuttons = static_cast<int>(data.size());
+    box.buttons = data.data();
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return false;
+    *result = pressed >= 0 && pressed < static_cast<int>(buttons.size()) ? buttons[pressed].result : escape;
+    return true;
+}
+
+}  // namespace
+
+MessageBoxResult EscapeAnswer(unsigned flags) {
+    switch (Buttons(flags)) {
+        case kMessageBoxOk: return MessageBoxResult::kOk;
+        case kMessageBoxYesNo: return MessageBoxResult::kNo;
+        default: return MessageBoxResult::kCancel;
+    }
+}
+
+bool CanShowMessageBoxes() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return !HeadlessDriver(SDL_GetCurrentVideoDriver());
+    if (HeadlessDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+MessageBoxResult SystemMessageBox(const MessageBoxRequest& request, bool* shown) {
+    MessageBoxResult result = EscapeAnswer(request.flags);
+    bool real = CanShowMessageBoxes() && ShowSdlBox(request, &result);
+    if (shown) *shown = real;
+    if (real) return result;
+    WriteToErrorStream(request);
+    return EscapeAnswer(request.flags);
+}
+
+MessageBoxResult ShowMessageBox(const MessageBoxRequest& request) {
+    MessageBoxSink sink;
+    {
+        std::lock_guard<std::mutex> hold(g_sinkLock);
+        sink = g_sink;
+    }
+    return sink ? sink(request) : SystemMessageBox(request);
+}
+
+MessageBoxSink SetMessageBoxSink(MessageBoxSink sink) {
+    std::lock_guard<std::mutex> hold(g_sinkLock);
+    MessageBoxSink previous = std::move(g_sink);
+    g_sink = std::move(sink);
+    return previous;
+}
+
+MessageBoxRecorder::MessageBoxRecorder() {
+    m_previous = SetMessageBoxSink([this](const MessageBoxRequest& request) {
+        m_boxes.push_back(request);
+        if (m_answers.empty()) return EscapeAnswer(request.flags);
+        MessageBoxResult answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() { SetMessageBoxSink(std::move(m_previous)); }
+
+}  // namespace plat
