@@ -11,9 +11,9 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
-// Keeps a near-whole count of the rate (50/s over a 0.02 s step) from
-// falling one short through rounding.
-constexpr double kCountSlack = 1e-6;
+// Keeps a near-whole count of the rate (50/s over steps of 0.02 s on a
+// float clock) from falling one short through rounding.
+constexpr double kCountSlack = 1e-3;
 
 uint32_t ColorWord(float r, float g, float b, float a) {
     auto channel = [](float v) {
@@ -131,8 +131,9 @@ void CEmitter::Prepare(float time, float step) {
             if (b > a) {
                 const double owed = layer.carry + d.rate * (b - a);
                 const double n = std::floor(owed + kCountSlack);
+                // More than the layer holds: only the latest ones can live.
                 const int take = int(std::min(n, double(d.maxParticles)));
-                for (int i = 0; i < take; ++i) {
+                for (double i = n - take; i < n; i += 1.0) {
                     const double at = a + (i + 1 - layer.carry) / d.rate;
                     layer.spawns.push_back(float(std::min(1.0, std::max(0.0, (at - start) / step))));
                 }
@@ -236,7 +237,13 @@ bool CEmitter::IsEmitting() const {
     if (!m_emitting) return false;
     for (const SLayer& layer : m_layers) {
         const SLayerDesc& d = *layer.desc;
-        if (d.rate > 0.0f && (d.duration <= 0.0f || m_clock < d.delay + d.duration)) return true;
+        if (d.rate > 0.0f) {
+            if (d.duration <= 0.0f) return true;
+            // Whether the rest of the window still owes a whole particle.
+            const double close = double(d.delay) + d.duration;
+            const double open = std::max(double(m_clock), double(d.delay));
+            if (close > open && layer.carry + d.rate * (close - open) + kCountSlack >= 1.0) return true;
+        }
         for (const SBurst& burst : d.bursts)
             if (burst.count > 0 && NextBurst(burst, d, m_clock) >= 0.0) return true;
     }
