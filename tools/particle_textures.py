@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Writes the demo particle pictures into data/effects/ (white RGBA PNGs;
+the effects colour them). Run from the repository root; the output is the
+same on every run."""
+
+import math
+import os
+import struct
+import zlib
+
+
+def write_png(path, width, height, pixel):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)  # no filter
+        for x in range(width):
+            rows.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", header))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def clamp(v):
+    return max(0, min(255, int(round(v * 255))))
+
+
+def centred(x, y, size):
+    c = size / 2.0
+    return (x + 0.5 - c) / c, (y + 0.5 - c) / c
+
+
+def soft_dot(x, y):
+    dx, dy = centred(x, y, 32)
+    d = math.hypot(dx, dy)
+    a = 0.0 if d >= 1 else (1 - d) ** 2
+    return (255, 255, 255, clamp(a))
+
+
+def spark(x, y):
+    # A four-pointed star with a bright core.
+    dx, dy = centred(x, y, 32)
+    d = math.hypot(dx, dy)
+    core = max(0.0, 1 - d * 2.5) ** 2
+    rays = max(0.0, 1 - abs(dx) * 12) * max(0.0, 1 - abs(dy)) + max(0.0, 1 - abs(dy) * 12) * max(0.0, 1 - abs(dx))
+    return (255, 255, 255, clamp(min(1.0, core + rays)))
+
+
+def lattice(ix, iy):
+    # A fixed hash, so the noise is the same everywhere and every time.
+    h = (ix * 374761393 + iy * 668265263) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0
+
+
+def noise(x, y):
+    ix, iy = int(math.floor(x)), int(math.floor(y))
+    fx, fy = x - ix, y - iy
+    sx, sy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+    top = lattice(ix, iy) * (1 - sx) + lattice(ix + 1, iy) * sx
+    bottom = lattice(ix, iy + 1) * (1 - sx) + lattice(ix + 1, iy + 1) * sx
+    return top * (1 - sy) + bottom * sy
+
+
+def smoke(x, y):
+    dx, dy = centred(x, y, 64)
+    d = math.hypot(dx, dy)
+    fall = 0.0 if d >= 1 else (1 - d) ** 1.5
+    n = 0.5 * noise(x / 8.0, y / 8.0) + 0.3 * noise(x / 4.0, y / 4.0) + 0.2 * noise(x / 2.0, y / 2.0)
+    return (255, 255, 255, clamp(fall * (0.45 + 0.55 * n)))
+
+
+def main():
+    out = os.path.join("data", "effects")
+    os.makedirs(out, exist_ok=True)
+    write_png(os.path.join(out, "particle.png"), 32, 32, soft_dot)
+    write_png(os.path.join(out, "spark.png"), 32, 32, spark)
+    write_png(os.path.join(out, "smoke.png"), 64, 64, smoke)
+
+
+if __name__ == "__main__":
+    main()
