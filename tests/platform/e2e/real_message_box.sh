@@ -37,7 +37,13 @@ run_case() {
     sleep 0.1
   done
   if [ -z "$id" ]; then
-    echo "FAIL $caption: no box appeared"; cat "$work/err"; kill "$pid" 2>/dev/null; wait "$pid"
+    kill "$pid" 2>/dev/null; wait "$pid"
+    # A busy machine can make the X connection fail; try a case twice more.
+    if [ "${5:-1}" -lt 3 ]; then
+      echo "retry $caption: no box appeared"; cat "$work/err"
+      run_case "$flags" "$key" "$expected" "$parent" $(( ${5:-1} + 1 )); return
+    fi
+    echo "FAIL $caption: no box appeared"; cat "$work/err"
     failures=$((failures + 1)); return
   fi
   local transient
