@@ -10,14 +10,14 @@
 #include <unistd.h>
 
 #include "engine/sound/sound_file.h"
-#include "tests/engine/sound_fixtures.h"
+#include "tools/soundgen/sound_writer.h"
 
 namespace {
 
-using fixtures::Bytes;
-using fixtures::Chunk;
-using fixtures::FormatBody;
-using fixtures::Riff;
+using soundgen::Bytes;
+using soundgen::Chunk;
+using soundgen::FormatBody;
+using soundgen::Riff;
 
 std::unique_ptr<CSoundSource> Memory(const Bytes& bytes) { return std::make_unique<CSoundMemorySource>(bytes); }
 
@@ -36,10 +36,10 @@ Bytes ReadAll(CFileSND& d, int len, int loop = 0, int* result = nullptr) {
 
 Bytes Extensible(unsigned channels, uint32_t rate, unsigned bits, unsigned subTag) {
     Bytes b = FormatBody(0xFFFE, channels, rate, bits);
-    fixtures::Put16(b, 22);    // extra size
-    fixtures::Put16(b, bits);  // valid bits
-    fixtures::Put32(b, 3);     // channel mask
-    fixtures::Put16(b, subTag);
+    soundgen::Put16(b, 22);    // extra size
+    soundgen::Put16(b, bits);  // valid bits
+    soundgen::Put32(b, 3);     // channel mask
+    soundgen::Put16(b, subTag);
     const uint8_t tail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
     b.insert(b.end(), tail, tail + 14);
     return b;
@@ -49,7 +49,7 @@ TEST(WavDecoder, OpensTheCommonVariantsAndDeliversOnlyTheSamples) {
     const Bytes data = Counting(400);
     const Bytes fmt = Chunk("fmt ", FormatBody(1, 2, 22050, 16));
     Bytes fmt18body = FormatBody(1, 2, 22050, 16);
-    fixtures::Put16(fmt18body, 0);
+    soundgen::Put16(fmt18body, 0);
     const Bytes odd = Chunk("LIST", Counting(5));  // 5 bytes and a pad byte
     Bytes truncated = Riff({fmt, Chunk("data", data)});
     truncated.resize(truncated.size() - 100);
@@ -93,7 +93,7 @@ TEST(WavDecoder, OpensTheCommonVariantsAndDeliversOnlyTheSamples) {
 
 TEST(WavDecoder, RefusesWhatItCannotPlay) {
     const Bytes data = Counting(64);
-    Bytes notWave = fixtures::Wav(data, 1, 22050, 16);
+    Bytes notWave = soundgen::Wav(data, 1, 22050, 16);
     std::memcpy(notWave.data() + 8, "AVI ", 4);
     Bytes shortFmt = FormatBody(1, 1, 22050, 16);
     shortFmt.resize(14);
@@ -128,7 +128,7 @@ TEST(WavDecoder, RefusesWhatItCannotPlay) {
 TEST(WavDecoder, LoopsFromTheEndToTheStart) {
     const Bytes data = Counting(2000);
     CFileWAV wav;
-    ASSERT_EQ(wav.OpenSource(Memory(fixtures::Wav(data, 1, 8000, 16))), 0);
+    ASSERT_EQ(wav.OpenSource(Memory(soundgen::Wav(data, 1, 8000, 16))), 0);
     ReadAll(wav, 1900);
     int n = 0;
     const Bytes got = ReadAll(wav, 1000, 1, &n);
@@ -140,7 +140,7 @@ TEST(WavDecoder, LoopsFromTheEndToTheStart) {
 
     // A sound shorter than the request repeats as often as needed.
     const Bytes tiny = Counting(10);
-    ASSERT_EQ(wav.OpenSource(Memory(fixtures::Wav(tiny, 1, 8000, 16))), 0);
+    ASSERT_EQ(wav.OpenSource(Memory(soundgen::Wav(tiny, 1, 8000, 16))), 0);
     const Bytes many = ReadAll(wav, 35, 1, &n);
     EXPECT_EQ(n, 35);
     for (int i = 0; i < 35; ++i) EXPECT_EQ(many[size_t(i)], tiny[size_t(i % 10)]) << i;
@@ -149,7 +149,7 @@ TEST(WavDecoder, LoopsFromTheEndToTheStart) {
 TEST(WavDecoder, EightBitSoundsEndInMidLevelSilence) {
     const Bytes data = Counting(50);
     CFileWAV wav;
-    ASSERT_EQ(wav.OpenSource(Memory(fixtures::Wav(data, 1, 11025, 8))), 0);
+    ASSERT_EQ(wav.OpenSource(Memory(soundgen::Wav(data, 1, 11025, 8))), 0);
     EXPECT_EQ(wav.format.blockAlign, 1);
     int n = 0;
     const Bytes got = ReadAll(wav, 60, 0, &n);
@@ -176,7 +176,7 @@ TEST(SoundDecoder, OpensFilesByNameAndChoosesTheDecoderByExtension) {
 
     const std::string path = (std::filesystem::temp_directory_path() / ("sound_file_test_" + std::to_string(getpid()) + ".wav")).string();
     const Bytes data = Counting(80);
-    const Bytes file = fixtures::Wav(data, 2, 44100, 16);
+    const Bytes file = soundgen::Wav(data, 2, 44100, 16);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     std::unique_ptr<CFileSND> d = sndNewDecoder(path.c_str());
     ASSERT_TRUE(d);
@@ -206,9 +206,9 @@ TEST(OggDecoder, DecodesStereoAndMonoStreams) {
     } cases[] = {{2, 44100, 441000}, {1, 22050, 11025}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.channels);
-        const std::vector<int16_t> tone = fixtures::Tone(c.frames, c.channels, c.rate, 440);
+        const std::vector<int16_t> tone = soundgen::Tone(c.frames, c.channels, c.rate, 440);
         CFileOGG ogg;
-        ASSERT_EQ(ogg.OpenSource(Memory(fixtures::EncodeOgg(tone, c.channels, c.rate))), 0);
+        ASSERT_EQ(ogg.OpenSource(Memory(soundgen::EncodeOgg(tone, c.channels, c.rate))), 0);
         EXPECT_EQ(ogg.size, c.frames * 2 * c.channels);  // 10 s stereo at 44.1 kHz: 1,764,000
         EXPECT_EQ(ogg.format.formatTag, 1);
         EXPECT_EQ(ogg.format.channels, c.channels);
@@ -232,14 +232,14 @@ TEST(OggDecoder, DecodesStereoAndMonoStreams) {
 }
 
 TEST(OggDecoder, ChainedStreamsPlayWhileTheirFormatMatches) {
-    const std::vector<int16_t> a = fixtures::Tone(22050, 2, 44100, 440);
-    const std::vector<int16_t> b = fixtures::Tone(11025, 2, 44100, 660);
-    const std::vector<int16_t> mono = fixtures::Tone(11025, 1, 44100, 660);
-    Bytes same = fixtures::EncodeOgg(a, 2, 44100, 1);
-    const Bytes second = fixtures::EncodeOgg(b, 2, 44100, 2);
+    const std::vector<int16_t> a = soundgen::Tone(22050, 2, 44100, 440);
+    const std::vector<int16_t> b = soundgen::Tone(11025, 2, 44100, 660);
+    const std::vector<int16_t> mono = soundgen::Tone(11025, 1, 44100, 660);
+    Bytes same = soundgen::EncodeOgg(a, 2, 44100, 1);
+    const Bytes second = soundgen::EncodeOgg(b, 2, 44100, 2);
     Bytes other = same;
     same.insert(same.end(), second.begin(), second.end());
-    const Bytes monoLink = fixtures::EncodeOgg(mono, 1, 44100, 3);
+    const Bytes monoLink = soundgen::EncodeOgg(mono, 1, 44100, 3);
     other.insert(other.end(), monoLink.begin(), monoLink.end());
 
     CFileOGG ogg;
@@ -257,12 +257,12 @@ TEST(OggDecoder, ChainedStreamsPlayWhileTheirFormatMatches) {
 }
 
 TEST(OggDecoder, BrokenFilesAreRefusedOrEndEarly) {
-    const Bytes good = fixtures::EncodeOgg(fixtures::NoisyTone(44100, 2, 44100, 440), 2, 44100);
+    const Bytes good = soundgen::EncodeOgg(soundgen::NoisyTone(44100, 2, 44100, 440), 2, 44100);
     ASSERT_GT(good.size(), 20000u);
 
     CFileOGG ogg;
     const Bytes refused[] = {Bytes(), Bytes(good.begin(), good.begin() + 200), Counting(5000),
-                             fixtures::Wav(Counting(100), 1, 8000, 16)};
+                             soundgen::Wav(Counting(100), 1, 8000, 16)};
     for (const Bytes& file : refused) {
         EXPECT_EQ(ogg.OpenSource(Memory(file)), 2);
         int n = -1;

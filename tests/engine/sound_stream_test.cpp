@@ -8,7 +8,7 @@
 
 #include "engine/sound/sound_file.h"
 #include "platform/audio/audio.h"
-#include "tests/engine/sound_fixtures.h"
+#include "tools/soundgen/sound_writer.h"
 
 namespace {
 
@@ -48,17 +48,17 @@ struct RingStream {
     }
 };
 
-fixtures::Bytes DecodeAll(const fixtures::Bytes& file) {
+soundgen::Bytes DecodeAll(const soundgen::Bytes& file) {
     CFileOGG ogg;
     EXPECT_EQ(ogg.OpenSource(std::make_unique<CSoundMemorySource>(file)), 0);
-    fixtures::Bytes pcm(size_t(ogg.size));
+    soundgen::Bytes pcm(size_t(ogg.size));
     EXPECT_EQ(ogg.Read(pcm.data(), ogg.size, 0), ogg.size);
     return pcm;
 }
 
 TEST(SoundStream, LongOggPlaysThroughTheRingWithoutGapsOrRepeats) {
-    const fixtures::Bytes file = fixtures::EncodeOgg(fixtures::NoisyTone(441000, 2, 44100, 330), 2, 44100);
-    const fixtures::Bytes reference = DecodeAll(file);
+    const soundgen::Bytes file = soundgen::EncodeOgg(soundgen::NoisyTone(441000, 2, 44100, 330), 2, 44100);
+    const soundgen::Bytes reference = DecodeAll(file);
     ASSERT_EQ(reference.size(), 1764000u);
     const int frames = int(reference.size() / 4);
 

@@ -1,17 +1,17 @@
 #pragma once
-// Sound files made in the test: WAV files chunk by chunk, Ogg Vorbis files
-// through libvorbisenc, and the tones that go in them.
+// Writers of sound files, for tests and generated data: WAV files chunk by
+// chunk, Ogg Vorbis through libvorbisenc, and the tones that go in them.
 
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-namespace fixtures {
+namespace soundgen {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -149,4 +149,4 @@ inline Bytes EncodeOgg(const std::vector<int16_t>& samples, int channels, int ra
     return out;
 }
 
-}  // namespace fixtures
+}  // namespace soundgen
