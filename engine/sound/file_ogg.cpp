@@ -64,7 +64,7 @@ int CFileOGG::OpenSource(std::unique_ptr<CSoundSource> source) {
     OggVorbis_File* vf = &m_stream->vf;
     const vorbis_info* info = ov_info(vf, 0);
     if (!info || info->channels < 1 || info->channels > 2 || info->rate < 100 || info->rate > 200000)
-        return Close(2);
+        return Fail(2);
     // Chained streams count while they keep the first one's format; a link
     // in another format would decode as noise, so the sound ends before it.
     int64_t samples = 0;
@@ -73,12 +73,12 @@ int CFileOGG::OpenSource(std::unique_ptr<CSoundSource> source) {
         const vorbis_info* link = ov_info(vf, int(i));
         if (!link || link->channels != info->channels || link->rate != info->rate) break;
         const ogg_int64_t total = ov_pcm_total(vf, int(i));
-        if (total < 0) return Close(2);
+        if (total < 0) return Fail(2);
         samples += total;
-        if (samples > 0x7FFFFFFF) return Close(2);
+        if (samples > 0x7FFFFFFF) return Fail(2);
     }
     const int64_t bytes = samples * 2 * info->channels;
-    if (bytes > 0x7FFFFFFF) return Close(2);
+    if (bytes > 0x7FFFFFFF) return Fail(2);
     format.formatTag = 1;
     format.channels = uint16_t(info->channels);
     format.samplesPerSec = uint32_t(info->rate);

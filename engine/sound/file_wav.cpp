@@ -66,7 +66,7 @@ int CFileWAV::OpenSource(std::unique_ptr<CSoundSource> source) {
 
     uint8_t header[12];
     if (!in.Seek(0) || !ReadExactly(in, header, sizeof header) || std::memcmp(header + 8, "WAVE", 4) != 0)
-        return Close(1);
+        return Fail(1);
     // The RIFF size bounds the walk, unless it points past the end of a
     // truncated file or is left unset (0) by a streaming writer.
     int64_t end = int64_t(U32(header + 4)) + 8;
@@ -86,7 +86,7 @@ int CFileWAV::OpenSource(std::unique_ptr<CSoundSource> source) {
         if (!haveFormat && std::memcmp(chunk, "fmt", 3) == 0) {
             uint8_t fmt[40] = {};
             const uint32_t want = std::min<uint32_t>(chunkSize, sizeof fmt);
-            if (!ReadExactly(in, fmt, want) || !ParseFormat(fmt, want, &format)) return Close(1);
+            if (!ReadExactly(in, fmt, want) || !ParseFormat(fmt, want, &format)) return Fail(1);
             haveFormat = true;
         } else if (!haveData && std::memcmp(chunk, "data", 4) == 0) {
             haveData = true;
@@ -96,7 +96,7 @@ int CFileWAV::OpenSource(std::unique_ptr<CSoundSource> source) {
         }
         pos = body + int64_t(chunkSize) + (chunkSize & 1);
     }
-    if (!haveFormat || !haveData || dataStart > 0x7FFFFFFF) return Close(1);
+    if (!haveFormat || !haveData || dataStart > 0x7FFFFFFF) return Fail(1);
     dataBytes = std::min<int64_t>(dataBytes, 0x7FFFFFFF);
     size = int(dataBytes - dataBytes % format.blockAlign);
     dataOffset = int(dataStart);

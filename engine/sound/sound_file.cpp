@@ -19,13 +19,13 @@ bool HasExtension(const char* file, const char* ext) {
 
 }  // namespace
 
-int CFileSND::Open(const char* file) {
-    std::unique_ptr<CSoundSource> source = sndOpenSource(file);
-    if (!source) {
-        Close(0);
-        return 1;
-    }
-    return OpenSource(std::move(source));
+int CFileSND::Open(const char* file) { return OpenSource(sndOpenSource(file)); }
+
+int CFileSND::Fail(int code) {
+    format = sWaveFormat();
+    size = 0;
+    position = 0;
+    return Close(code);
 }
 
 int CFileSND::Fill(uint8_t* dst, int len) {

@@ -46,6 +46,8 @@ public:
 
 protected:
     CFileSND() = default;
+    // Closes after a failed open, leaving no format or size behind.
+    int Fail(int code);
     // Decodes up to `bytes` PCM bytes at `position` (never past `size`);
     // returns how many, 0 at the end or on a decoding error.
     virtual int Decode(void* dst, int bytes) = 0;

@@ -117,7 +117,10 @@ TEST(WavDecoder, RefusesWhatItCannotPlay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CFileWAV wav;
+        ASSERT_EQ(wav.OpenSource(Memory(soundgen::Wav(data, 1, 22050, 16))), 0);
         EXPECT_NE(wav.OpenSource(Memory(c.file)), 0);
+        EXPECT_EQ(wav.size, 0) << "nothing left of the file opened before";
+        EXPECT_EQ(wav.format.channels, 0);
         // A refused file reads as silence, never as noise.
         int n = -1;
         EXPECT_EQ(ReadAll(wav, 16, 1, &n), Bytes(16, 0));
@@ -185,6 +188,7 @@ TEST(SoundDecoder, OpensFilesByNameAndChoosesTheDecoderByExtension) {
     EXPECT_EQ(ReadAll(*d, 80), data);
     std::remove(path.c_str());
     EXPECT_EQ(d->Open(path.c_str()), 1) << "missing file";
+    EXPECT_EQ(d->size, 0);
     EXPECT_EQ(CFileOGG().Open(path.c_str()), 1);
 }
 
@@ -264,7 +268,9 @@ TEST(OggDecoder, BrokenFilesAreRefusedOrEndEarly) {
     const Bytes refused[] = {Bytes(), Bytes(good.begin(), good.begin() + 200), Counting(5000),
                              soundgen::Wav(Counting(100), 1, 8000, 16)};
     for (const Bytes& file : refused) {
+        ASSERT_EQ(ogg.OpenSource(Memory(good)), 0);
         EXPECT_EQ(ogg.OpenSource(Memory(file)), 2);
+        EXPECT_EQ(ogg.size, 0);
         int n = -1;
         EXPECT_EQ(ReadAll(ogg, 64, 1, &n), Bytes(64, 0));
         EXPECT_EQ(n, 0);
