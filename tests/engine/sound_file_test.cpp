@@ -186,6 +186,16 @@ TEST(SoundDecoder, OpensFilesByNameAndChoosesTheDecoderByExtension) {
     ASSERT_EQ(d->Open(path.c_str()), 0);
     EXPECT_EQ(d->size, 80);
     EXPECT_EQ(ReadAll(*d, 80), data);
+
+    // Ogg through the stdio source: the decoder seeks and tells on the file.
+    const Bytes ogg = soundgen::EncodeOgg(soundgen::NoisyTone(30000, 2, 44100, 500), 2, 44100);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
+    CFileOGG fromFile, fromMemory;
+    ASSERT_EQ(fromFile.Open(path.c_str()), 0);
+    ASSERT_EQ(fromMemory.OpenSource(Memory(ogg)), 0);
+    EXPECT_EQ(fromFile.size, 120000);
+    EXPECT_EQ(ReadAll(fromFile, fromFile.size), ReadAll(fromMemory, fromMemory.size));
+
     std::remove(path.c_str());
     EXPECT_EQ(d->Open(path.c_str()), 1) << "missing file";
     EXPECT_EQ(d->size, 0);
