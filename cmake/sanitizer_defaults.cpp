@@ -14,7 +14,10 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libLLVM\n"
            "leak:libX11.so\n"
            "leak:libdbus-1.so\n"
-           "leak:libSDL2\n";
+           "leak:libSDL2\n"
+           // libvorbisfile 1.3.7 drops its list of serial numbers when a
+           // stream's headers fail to parse (a broken Ogg file).
+           "leak:libvorbisfile.so\n";
 }
 
 // Libraries stay loaded until exit, so leak reports can name the driver

@@ -1,0 +1,2 @@
+game_fuzz_target(sound_wav engine_sound)
+game_fuzz_target(sound_ogg engine_sound)
