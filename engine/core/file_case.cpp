@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -19,8 +20,8 @@ struct Listing {
     ino_t inode = 0;
     timespec modified{};
     timespec listedAt{};
-    // Folded name -> name on disk (the smallest when several fold alike).
-    std::unordered_map<std::string, std::string> names;
+    // Folded name -> the names on disk that fold to it.
+    std::unordered_map<std::string, std::vector<std::string>> names;
 };
 
 struct ListingCache {
@@ -54,18 +55,17 @@ bool List(const std::string& folder, const struct stat& info, Listing* listing) 
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
-        auto [it, added] = listing->names.emplace(Fold(name), name);
-        if (!added && name < it->second) it->second = name;
+        listing->names[Fold(name)].push_back(name);
     }
     closedir(dir);
     return true;
 }
 
-// The name on disk of the entry of folder that matches name ignoring case.
-bool FindInFolder(const std::string& folder, const std::string& name, std::string* actual) {
+// The entries of folder whose names match name ignoring case.
+std::vector<std::string> FindInFolder(const std::string& folder, const std::string& name) {
     const std::string path = folder.empty() ? "." : folder;
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
 
     ListingCache& cache = Cache();
     std::lock_guard<std::mutex> lock(cache.mutex);
@@ -74,26 +74,41 @@ bool FindInFolder(const std::string& folder, const std::string& name, std::strin
                          SameTime(listing.modified, info.st_mtim);
     if (current) {
         auto it = listing.names.find(Fold(name));
-        if (it != listing.names.end()) {
-            *actual = it->second;
-            return true;
-        }
-        if (listing.listedAt.tv_sec - listing.modified.tv_sec > kSettledSeconds) return false;
+        if (it != listing.names.end()) return it->second;
+        if (listing.listedAt.tv_sec - listing.modified.tv_sec > kSettledSeconds) return {};
     }
     if (!List(path, info, &listing)) {
         cache.folders.erase(path);
-        return false;
+        return {};
     }
     auto it = listing.names.find(Fold(name));
-    if (it == listing.names.end()) return false;
-    *actual = it->second;
-    return true;
+    return it == listing.names.end() ? std::vector<std::string>() : it->second;
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     if (folder.back() == '/') return folder + name;
     return folder + "/" + name;
+}
+
+// Finds parts[index...] under current, trying the exact name of each part
+// first and then every name that differs from it in case only.
+bool FindParts(const std::string& current, const std::vector<std::string>& parts, size_t index,
+               std::string* found) {
+    if (index == parts.size()) {
+        *found = current;
+        return true;
+    }
+    const std::string& part = parts[index];
+    const std::string exact = Join(current, part);
+    struct stat info;
+    if (part == "." || part == ".." || stat(exact.c_str(), &info) == 0) {
+        if (FindParts(exact, parts, index + 1, found)) return true;
+        if (part == "." || part == "..") return false;
+    }
+    for (const std::string& name : FindInFolder(current, part))
+        if (name != part && FindParts(Join(current, name), parts, index + 1, found)) return true;
+    return false;
 }
 
 }  // namespace
@@ -105,25 +120,15 @@ bool fileCaseFind(const std::string& path, std::string* found) {
         *found = path;
         return true;
     }
-    std::string current = path[0] == '/' ? "/" : "";
+    std::vector<std::string> parts;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(start, end - start);
+        if (end > start) parts.push_back(path.substr(start, end - start));
         start = end + 1;
-        if (part.empty()) continue;
-        const std::string exact = Join(current, part);
-        if (part == "." || part == ".." || stat(exact.c_str(), &info) == 0) {
-            current = exact;
-            continue;
-        }
-        std::string actual;
-        if (!FindInFolder(current, part, &actual)) return false;
-        current = Join(current, actual);
     }
-    *found = current;
-    return true;
+    return FindParts(path[0] == '/' ? "/" : "", parts, 0, found);
 }
 
 std::string fileCaseForWriting(const std::string& path) {

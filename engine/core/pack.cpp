@@ -155,7 +155,9 @@ int Unpack(const char* source, long sourceSize, char** out, const char* what) {
     std::memcpy(digits, source + 8, 8);
     digits[8] = 0;
     const int declared = std::atoi(digits);
-    if (declared <= 0 || declared > kUnpackedSizeLimit) {
+    // Deflate packs at most about 1032 to 1, so a larger claim is damage.
+    const long long mostPossible = (long long)(sourceSize - 16) * 1100 + 1024;
+    if (declared <= 0 || declared > kUnpackedSizeLimit || declared > mostPossible) {
         logWarning("Compressed file %s declares a bad size (%s)", what, digits);
         return 0;
     }
