@@ -49,6 +49,12 @@ std::string Utf8Of(const char16_t* begin, const char16_t* end) {
     return strToUtf8(std::u16string_view(begin, size_t(end - begin)));
 }
 
+// The text is read up to its first 0, as every encoding's text ends there.
+size_t TextLength(const char* bytes, int size) {
+    const void* zero = std::memchr(bytes, 0, size_t(size));
+    return zero ? size_t(static_cast<const char*>(zero) - bytes) : size_t(size);
+}
+
 void WarnEmptyValue(const gIniKey& key, char) {
     logVerbose(4, "(gIniKey): Key wihout a value (%s)!\n", key.name.Get());
 }
@@ -132,14 +138,14 @@ void gIniFile::Parse(const char* bytes, int size) {
     if (size >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
         std::u16string units(size_t(size - 2) / 2, u'\0');
         if (!units.empty()) std::memcpy(&units[0], bytes + 2, units.size() * 2);
-        ParseLines(units.data(), units.size());
+        ParseLines(units.data(), std::u16string_view(units).substr(0, units.find(u'\0')).size());
     } else if (size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-        ParseLines(bytes + 3, size_t(size - 3));
+        ParseLines(bytes + 3, TextLength(bytes + 3, size - 3));
     } else {
         logVerbose(1, "Performance warning: please use utf-8 or utf-16 files with signatures (%s)\n",
                    m_name.c_str());
         if (strIsValidUtf8(bytes, size)) {
-            ParseLines(bytes, size_t(size));
+            ParseLines(bytes, TextLength(bytes, size));
         } else {
             const std::string text = strToUtf8(strCp1251ToUtf16(std::string_view(bytes, size_t(size))));
             ParseLines(text.c_str(), std::strlen(text.c_str()));
@@ -183,7 +189,7 @@ void gIniFile::ParseLines(const Unit* text, size_t length) {
             SetText(&section->name, nameBegin, nameEnd);
             // Kept as read, since stored files may rely on it, but worth a word.
             if (cut == wordEnd || last != wordEnd)
-                logWarning("Ini file %s: section line %s read as [%s]", m_name.c_str(),
+                logVerbose(1, "Ini file %s: section line %s read as [%s]\n", m_name.c_str(),
                            Utf8Of(word, lineEnd).c_str(), section->name.Get());
             m_entries.push_back(std::move(section));
         } else {
@@ -200,6 +206,39 @@ void gIniFile::IndexSections() {
     m_firstSection.clear();
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
         if ((*it)->IsSection()) m_firstSection.emplace(Fold((*it)->GetText()), it);
+    m_keyIndex.clear();
+    m_keysIndexed = false;
+}
+
+std::string gIniFile::KeyIndexName(const char* section, const char* key) {
+    std::string name = Fold(section);
+    name.push_back('\0');
+    name += Fold(key);
+    return name;
+}
+
+// A look-up in a named section searches the first section of that name and
+// the sections of the same name right after it; the first key of a name
+// there wins. Later blocks of the name are never searched.
+void gIniFile::IndexKeys() {
+    m_keyIndex.clear();
+    std::string run;  // folded name of the sections being indexed
+    bool indexing = false;
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        gIniEntry& entry = **it;
+        if (entry.IsSection()) {
+            const std::string name = Fold(entry.GetText());
+            if (indexing && name == run) continue;
+            indexing = m_firstSection.count(name) && m_firstSection[name] == it;
+            run = name;
+        } else if (indexing) {
+            std::string key = run;
+            key.push_back('\0');
+            key += Fold(static_cast<gIniKey&>(entry).name.Get());
+            m_keyIndex.emplace(key, static_cast<gIniKey*>(&entry));
+        }
+    }
+    m_keysIndexed = true;
 }
 
 int gIniFile::Save(bool force) {
@@ -219,15 +258,16 @@ int gIniFile::Save(bool force) {
 
 gIniKey* gIniFile::FindKey(const char* section, const char* key) {
     if (!key) return nullptr;
-    auto it = m_entries.begin();
-    bool inSection = !section || !*section;
     if (section && *section) {
-        auto first = m_firstSection.find(Fold(section));
-        if (first == m_firstSection.end()) return nullptr;
-        it = first->second;
+        if (!m_keysIndexed) IndexKeys();
+        auto it = m_keyIndex.find(KeyIndexName(section, key));
+        return it == m_keyIndex.end() ? nullptr : it->second;
     }
-    for (; it != m_entries.end(); ++it) {
-        gIniEntry& entry = **it;
+    // Any section, or the keys before the first section (and the sections
+    // named "" right after them): searched in file order.
+    bool inSection = true;
+    for (const auto& node : m_entries) {
+        gIniEntry& entry = *node;
         if (entry.IsSection()) {
             if (!section) continue;
             const bool wasIn = inSection;
@@ -252,16 +292,20 @@ gIniKey* gIniFile::SetKey(const char* section, const char* key) {
     auto created = std::make_unique<gIniKey>();
     created->name.Set(key);
     gIniKey* result = created.get();
-    auto first = section && *section ? m_firstSection.find(Fold(section)) : m_firstSection.end();
+    const bool named = section && *section;
+    auto first = named ? m_firstSection.find(Fold(section)) : m_firstSection.end();
     if (first != m_firstSection.end()) {
         m_entries.insert(std::next(first->second), std::move(created));
-        return result;
+    } else {
+        auto header = std::make_unique<gIniSection>();
+        header->name.Set(section ? section : "");
+        m_entries.push_back(std::move(header));
+        m_firstSection.emplace(Fold(section), std::prev(m_entries.end()));
+        m_entries.push_back(std::move(created));
     }
-    auto header = std::make_unique<gIniSection>();
-    header->name.Set(section ? section : "");
-    m_entries.push_back(std::move(header));
-    m_firstSection.emplace(Fold(section), std::prev(m_entries.end()));
-    m_entries.push_back(std::move(created));
+    // The section had no key of this name, so the new one is what a look-up
+    // in it finds.
+    if (named && m_keysIndexed) m_keyIndex.emplace(KeyIndexName(section, key), result);
     return result;
 }
 
@@ -302,6 +346,6 @@ int gIniFile::GetSectionNames(char* buffer, int size) const {
 
 void gIniFile::Clear() {
     m_entries.clear();
-    m_firstSection.clear();
+    IndexSections();
     m_modified = true;
 }

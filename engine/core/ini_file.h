@@ -126,12 +126,18 @@ private:
     void ParseLines(const Unit* text, size_t length);
     gIniKey* SetKey(const char* section, const char* key);
     void IndexSections();
+    void IndexKeys();
+    static std::string KeyIndexName(const char* section, const char* key);
 
     gString m_name;
     Entries m_entries;
     // The first section of each name (ASCII letters folded), so a look-up
     // starts at its section without a scan.
     std::unordered_map<std::string, Entries::iterator> m_firstSection;
+    // The key a look-up in a named section finds, by section and key name
+    // (folded); built at the first such look-up after a change of order.
+    std::unordered_map<std::string, gIniKey*> m_keyIndex;
+    bool m_keysIndexed = false;
     bool m_modified = false;
     bool m_unreadable = false;
 };

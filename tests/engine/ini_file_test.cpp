@@ -57,15 +57,23 @@ TEST(IniParse, LineForms) {
     for (const Case& c : cases) EXPECT_EQ(Dump(Parsed(c.text)), c.entries) << c.text;
 }
 
-TEST(IniParse, OddSectionLinesAreWarnedAbout) {
-    for (const char* odd : {"[two words]", "[main]x", "[ Main ]"}) {
+TEST(IniParse, OddSectionLinesAreTraced) {
+    logSetVerbosity(1);
+    for (const char* odd : {"\xEF\xBB\xBF[two words]", "\xEF\xBB\xBF[main]x", "\xEF\xBB\xBF[ Main ]"}) {
         testing::internal::CaptureStderr();
         Parsed(odd);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("warning: "), std::string::npos) << odd;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("section line"), std::string::npos) << odd;
     }
     testing::internal::CaptureStderr();
-    Parsed("[main] ; fine\n[]");
+    Parsed("\xEF\xBB\xBF[main] ; fine\n[]");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    logSetVerbosity(0);
+}
+
+TEST(IniParse, TextEndsAtTheFirstZero) {
+    EXPECT_EQ(Dump(Parsed("a=1\nb=2\0c=3"s)), "a=1|b=2");
+    EXPECT_EQ(Dump(Parsed("\xEF\xBB\xBF" "a=1\0b=2"s)), "a=1");
+    EXPECT_EQ(Dump(Parsed("\xFF\xFE" "a\0=\0" "1\0\0\0" "b\0"s)), "a=1");
 }
 
 TEST(IniParse, TheFourEncodingsReadAlike) {
@@ -150,6 +158,15 @@ TEST(IniLookup, SectionsAndKeysFollowFileOrder) {
     }
     EXPECT_NE(ini.FindSection("b"), nullptr);
     EXPECT_EQ(ini.FindSection(""), nullptr);
+
+    // A section of the same name right after the first one is searched too.
+    gIniFile runs = Parsed("[A]\nx=1\n[a]\ny=2\nx=9\n[B]\n[A]\nz=3\n");
+    EXPECT_STREQ(runs.FindKey("A", "y")->GetText(), "2");
+    EXPECT_STREQ(runs.FindKey("a", "x")->GetText(), "1");
+    EXPECT_EQ(runs.FindKey("A", "z"), nullptr);
+    runs.SetString("A", "z", "new");  // goes into the first block
+    EXPECT_EQ(Dump(runs), "[A]|z=new|x=1|[a]|y=2|x=9|[B]|[A]|z=3");
+    EXPECT_STREQ(runs.FindKey("A", "z")->GetText(), "new");
     EXPECT_EQ(ini.FindSection(nullptr), nullptr);
 }
 
