@@ -14,15 +14,17 @@
 
 namespace {
 
+// A file of its own for the pack, removed at exit.
 const std::string& PackPath() {
-    static const std::string path = [] {
+    static const std::string* path = [] {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/fuzz_pack_XXXXXX";
-        const int fd = mkstemp(&pattern[0]);
+        auto* made = new std::string(std::string(base && *base ? base : "/tmp") + "/fuzz_pack_XXXXXX");
+        const int fd = mkstemp(&(*made)[0]);
         if (fd >= 0) close(fd);
-        return pattern;
+        std::atexit([] { std::remove(PackPath().c_str()); });
+        return made;
     }();
-    return path;
+    return *path;
 }
 
 }  // namespace
@@ -30,7 +32,7 @@ const std::string& PackPath() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* f = std::fopen(PackPath().c_str(), "wb");
     if (!f) return 0;
-    std::fwrite(data, 1, size, f);
+    if (size > 0) std::fwrite(data, 1, size, f);
     std::fclose(f);
 
     const gFileName pack(PackPath().c_str());

@@ -111,14 +111,13 @@ bool gIniFile::Load() {
         logVerbose(0, "Cannot load ini from file (%s)", m_name.c_str());
         m_entries.clear();
         IndexSections();
-        // Tell a file that is not there (or empty) from one that is there
+        // Tell a file that is not on disk (or empty) from one that is there
         // but cannot be read: saving over the latter would lose it.
         gString path;
         struct stat info;
         if (fileResolveRead(&file, &path)) {
             const gFileName disk(path.c_str());
-            m_unreadable = filePackHasEntry(&file) ||
-                           (fileStat(&disk, &info) == 0 && (!S_ISREG(info.st_mode) || info.st_size > 0));
+            m_unreadable = fileStat(&disk, &info) == 0 && (!S_ISREG(info.st_mode) || info.st_size > 0);
         }
         if (m_unreadable) logWarning("Ini file %s exists but cannot be read", m_name.c_str());
         return true;
