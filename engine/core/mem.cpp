@@ -3,11 +3,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/pack.h"
+
 void* memAlloc(unsigned size) { return std::malloc(size); }
 
 void* memAlloc2(unsigned size) { return std::malloc(size); }
 
-void memFree(void* p) { std::free(p); }
+// A shared pack-entry buffer is freed only by its last holder.
+void memFree(void* p) {
+    if (filePackReleaseBuffer(p)) return;
+    std::free(p);
+}
 
 CMemBuffer::CMemBuffer(int size, const void* source) { SetData(size, source); }
 

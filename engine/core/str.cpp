@@ -179,12 +179,9 @@ int strICmp(const char* a, const char* b) {
     }
 }
 
-int strPrintf(char* buffer, int size, const char* format, ...) {
+int strVPrintf(char* buffer, int size, const char* format, va_list args) {
     if (!buffer || size <= 0 || !format) return 0;
-    va_list args;
-    va_start(args, format);
     const int wanted = std::vsnprintf(buffer, size_t(size), format, args);
-    va_end(args);
     if (wanted < 0) {
         buffer[0] = 0;
         return 0;
@@ -193,6 +190,40 @@ int strPrintf(char* buffer, int size, const char* format, ...) {
     const size_t cut = Utf8Boundary(buffer, size_t(size - 1));
     buffer[cut] = 0;
     return int(cut);
+}
+
+int strPrintf(char* buffer, int size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int written = strVPrintf(buffer, size, format, args);
+    va_end(args);
+    return written;
+}
+
+int strCutUtf8(const char* text, int length) {
+    if (!text || length <= 0) return 0;
+    return int(Utf8Boundary(text, size_t(length)));
+}
+
+float strToFloat(const char* text) {
+    if (!text) return 0.0f;
+    while (*text == ' ' || *text == '\t') ++text;
+    bool negative = false;
+    if (*text == '-' || *text == '+') negative = *text++ == '-';
+    // Wide accumulators, and fraction digits past the ninth ignored, so long
+    // numbers cannot overflow; there is no exponent.
+    double whole = 0.0;
+    for (; *text >= '0' && *text <= '9'; ++text) whole = whole * 10.0 + (*text - '0');
+    long long fraction = 0, scale = 1;
+    if (*text == '.') {
+        for (++text; *text >= '0' && *text <= '9'; ++text) {
+            if (scale >= 1000000000LL) continue;
+            fraction = fraction * 10 + (*text - '0');
+            scale *= 10;
+        }
+    }
+    const double value = whole + double(fraction) / double(scale);
+    return float(negative ? -value : value);
 }
 
 void strCopyW(char16_t* destination, const char16_t* source) {

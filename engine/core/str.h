@@ -5,6 +5,7 @@
 // Invalid input is never an error: each malformed UTF-8 sequence and each
 // lone surrogate becomes U+FFFD.
 
+#include <cstdarg>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,15 @@ int strICmp(const char* a, const char* b);
 // a UTF-8 character boundary. Returns the length written.
 int strPrintf(char* buffer, int size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+int strVPrintf(char* buffer, int size, const char* format, va_list args)
+    __attribute__((format(printf, 3, 0)));
+// The largest length <= length at which text can be cut without splitting
+// a UTF-8 character.
+int strCutUtf8(const char* text, int length);
+// Decimal number: blanks and tabs skipped, an optional sign, digits, an
+// optional '.' and fraction digits; no exponent; 0 when there are no digits.
+// Independent of the process locale.
+float strToFloat(const char* text);
 
 void strCopyW(char16_t* destination, const char16_t* source);
 char16_t* strCopyEndW(char16_t* destination, const char16_t* source);

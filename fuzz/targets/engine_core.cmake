@@ -1,1 +1,4 @@
 game_fuzz_target(encoding engine_core)
+game_fuzz_target(ini_parse engine_core)
+game_fuzz_target(pack_reader engine_core)
+game_fuzz_target(z_reader engine_core)

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/file.h"
+#include "tests/engine/file_fixture.h"
+
+TEST(GFileName, LengthCompareAndCopy) {
+    EXPECT_EQ(gFileName("data/x.png").Length(), 10);
+    EXPECT_EQ(gFileName(u"дата/x").Length(), 6);
+    EXPECT_EQ(gFileName().Length(), 0);
+    EXPECT_TRUE(gFileName("").IsEmpty());
+    EXPECT_TRUE(gFileName(static_cast<const char*>(nullptr)).IsEmpty());
+
+    struct Case {
+        gFileName a, b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"data/Menu/bg.png", "DATA\\MENU\\BG.PNG", 0},
+        {"data/menu", "data/menu/", 1},
+        {"a", "b", 1},
+        {"Data/x", u"DATA\\X", 0},  // a narrow and a wide name
+        {u"é", "é", 1},             // non-ASCII units differ by width
+        {"", "", 0},
+        {gFileName(static_cast<const char*>(nullptr)), "", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.a.Compare(c.b), c.expected) << c.a.Utf8() << " / " << c.b.Utf8();
+
+    char buffer[4] = "zzz";
+    gFileName("abcdef").CopyTo(buffer, 4);
+    EXPECT_STREQ(buffer, "abc");
+    gFileName(u"ab").CopyTo(buffer, 4);
+    EXPECT_STREQ(buffer, "ab");
+    gFileName("x").CopyTo(nullptr, 4);  // nothing happens
+}
+
+TEST(FileMakeDataPath, BuildsEachCandidate) {
+    struct Case {
+        const char *name, *base, *data, *language, *expected;
+    };
+    const Case cases[] = {
+        {"data/menu/logo.png", "./", "data", "ru", "./data/_localization/ru/data/menu/logo.png"},
+        {"data/menu/logo.png", "./", nullptr, nullptr, "./data/menu/logo.png"},
+        {"a.txt", nullptr, "data", "ru", "a.txt"},
+        {"a.txt", "", "data", "ru", "a.txt"},
+        {"a.txt", "base", "", "de", "base/_localization/de/a.txt"},
+        {"a.txt", "/abs\\", "data", "", "/abs\\data/a.txt"},
+    };
+    for (const Case& c : cases) {
+        gString out;
+        fileMakeDataPath(&out, c.name, c.base, c.data, c.language);
+        EXPECT_STREQ(out.c_str(), c.expected);
+    }
+}
+
+class FileResolution : public FileTest {
+protected:
+    void SetUp() override {
+        FileTest::SetUp();
+        dir.Write("data/menu/logo.png", "plain");
+        dir.Write("data/_localization/ru/data/menu/logo.png", "russian");
+        dir.Write("Data/Sprites/Hero.PNG", "hero");
+        dir.Write("data/Ёлка.txt", "tree");
+    }
+};
+
+TEST_F(FileResolution, PrefersTheLocalisedCopyOfTheLanguage) {
+    g_sysLanguage = gString("ru");
+    EXPECT_EQ(Load("data/menu/logo.png"), "russian");
+    EXPECT_EQ(Load("data\\menu\\logo.png"), "russian");
+    g_sysLanguage = gString("de");
+    EXPECT_EQ(Load("data/menu/logo.png"), "plain");
+    EXPECT_EQ(Load("data\\menu\\logo.png"), "plain");
+
+    gString path;
+    g_sysLanguage = gString("ru");
+    EXPECT_TRUE(fileResolveRead(F("data\\menu\\logo.png"), &path));
+    EXPECT_EQ(std::string(path.c_str()), dir.Path("data/_localization/ru/data/menu/logo.png"));
+}
+
+TEST_F(FileResolution, LanguageThatIsNoPlainCodeNeverBuildsAPath) {
+    dir.Write("elsewhere/data/menu/logo.png", "planted");
+    g_sysLanguage = gString("../../elsewhere");
+    EXPECT_EQ(Load("data/menu/logo.png"), "plain");
+}
+
+TEST_F(FileResolution, MatchesNamesIgnoringAsciiCase) {
+    // Both data/ and Data/ exist; only Data/ holds the sprite.
+    EXPECT_EQ(Load("data/sprites/hero.png"), "hero");
+    EXPECT_EQ(Load("DATA\\SPRITES\\HERO.png"), "hero");
+    EXPECT_EQ(Load(dir.Path("data/sprites/hero.png").c_str()), "hero");
+    EXPECT_EQ(Load("data/Ёлка.txt"), "tree");  // non-ASCII name
+    EXPECT_EQ(Load("data/ёлка.txt"), "<none>");  // only ASCII letters fold
+    EXPECT_EQ(fileExists(F("data/SPRITES/hero.png")), 1);
+}
+
+TEST_F(FileResolution, SeesFilesMadeAfterALookUpMissed) {
+    EXPECT_EQ(fileExists(F("data/menu/new.TXT")), 0);
+    dir.Write("data/menu/New.txt", "new");
+    EXPECT_EQ(Load("data/menu/new.TXT"), "new");
+}
+
+TEST_F(FileResolution, MissingFilesAndFoldersGiveNothing) {
+    EXPECT_EQ(fileOpen(F("data/none.png"), FILE_OPEN_READ), nullptr);
+    EXPECT_EQ(fileExists(F("data/none.png")), 0);
+    EXPECT_EQ(fileExists(F("data/menu")), 0);  // a folder is no file
+    EXPECT_EQ(fileOpen(F(""), FILE_OPEN_READ), nullptr);
+    EXPECT_EQ(fileOpen(nullptr, FILE_OPEN_READ), nullptr);
+    char* data = reinterpret_cast<char*>(1);
+    EXPECT_EQ(fileLoad(F("data/none.png"), &data), 0);
+    EXPECT_EQ(data, nullptr);
+}
+
+TEST_F(FileResolution, AbsoluteNamesAreOpenedAsTheyAre) {
+    dir.Write("data/_localization/en/abs.txt", "localised");
+    dir.Write("abs.txt", "absolute");
+    EXPECT_EQ(Load(dir.Path("abs.txt").c_str()), "absolute");
+    EXPECT_EQ(Load("abs.txt"), "localised");  // a relative name has a copy
+}
+
+TEST_F(FileTest, WritingUsesTheNameAsGivenFromTheCurrentFolder) {
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    dir.Write("sub/Options.ini", "old");
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+
+    FILE* f = fileOpen(F("sub\\new.txt"), FILE_OPEN_WRITE);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fileWrite(f, "abc", 3), 3);
+    fileClose(f);
+    // An existing file that differs in case is written, not a second one.
+    f = fileOpen(F("SUB/options.ini"), FILE_OPEN_UPDATE);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fileWrite(f, "n", 1), 1);
+    fileClose(f);
+
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(dir.Read("sub/new.txt"), "abc");
+    EXPECT_EQ(dir.Read("sub/Options.ini"), "nld");
+    EXPECT_FALSE(dir.Exists("sub/options.ini"));
+}
+
+TEST_F(FileTest, ReadSeekSizeAndDelete) {
+    dir.Write("f.bin", "0123456789");
+    const std::string path = dir.Path("f.bin");
+    FILE* f = fileOpen(F(path.c_str()), FILE_OPEN_READ);
+    ASSERT_NE(f, nullptr);
+    char buffer[8] = {};
+    EXPECT_EQ(fileSeek(f, 4), 0);
+    EXPECT_EQ(fileGetSize(f), 10);
+    EXPECT_EQ(fileRead(f, buffer, 3), 3);  // the size query kept the position
+    EXPECT_STREQ(buffer, "456");
+    EXPECT_EQ(fileSeek(f, -1), 1);
+    EXPECT_EQ(fileRead(f, buffer, 0), 0);
+    EXPECT_EQ(fileRead(f, nullptr, 3), 0);
+    EXPECT_EQ(fileWrite(f, nullptr, 3), 0);
+    EXPECT_EQ(fileClose(f), 1);
+
+    EXPECT_EQ(fileRead(nullptr, buffer, 3), 0);
+    EXPECT_EQ(fileSeek(nullptr, 0), 1);
+    EXPECT_EQ(fileGetSize(nullptr), 0);
+    EXPECT_EQ(fileClose(nullptr), 0);
+
+    EXPECT_EQ(fileDelete(F(path.c_str())), 0);
+    EXPECT_FALSE(dir.Exists("f.bin"));
+    EXPECT_NE(fileDelete(F(path.c_str())), 0);
+    EXPECT_EQ(fileDelete(F("")), 0);
+}
+
+TEST_F(FileTest, SaveReplacesTheWholeFileOrLeavesItAlone) {
+    dir.Write("keep.txt", "old content");
+    const std::string path = dir.Path("keep.txt");
+    EXPECT_EQ(fileSave(F(path.c_str()), "new", 3), 3);
+    EXPECT_EQ(dir.Read("keep.txt"), "new");
+    EXPECT_FALSE(dir.Exists("keep.txt.tmp"));
+
+    // The target is a folder: the rename fails and nothing is left behind.
+    dir.Write("folder/inside.txt", "x");
+    EXPECT_EQ(fileSave(F(dir.Path("folder")), "data", 4), 0);
+    EXPECT_EQ(dir.Read("folder/inside.txt"), "x");
+    EXPECT_FALSE(dir.Exists("folder.tmp"));
+    EXPECT_EQ(fileSave(F(dir.Path("no/such/folder.txt")), "data", 4), 0);
+}
