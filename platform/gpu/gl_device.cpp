@@ -642,9 +642,14 @@ bool GlDevice::Open(std::string* error) {
         SDL_SetWindowSize(m_sdlWindow, m_desc.width, m_desc.height);
     }
     if (!CreateContext(error)) return false;
+    SDL_DisplayMode desktop;
     if (m_desc.fullScreen) {
-        m_bbWidth = m_drawableWidth;
-        m_bbHeight = m_drawableHeight;
+        // The desktop's size, even where the window system keeps the window
+        // smaller: present then stretches the back buffer into it.
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(m_sdlWindow));
+        const bool known = SDL_GetDesktopDisplayMode(display, &desktop) == 0;
+        m_bbWidth = known ? desktop.w : m_drawableWidth;
+        m_bbHeight = known ? desktop.h : m_drawableHeight;
     } else {
         m_bbWidth = m_desc.width;
         m_bbHeight = m_desc.height;
