@@ -154,6 +154,7 @@ int main() {
     for (int y = 0; y < kSize; ++y) std::memcpy(bits + y * pitch, &pixels[size_t(y * kSize)], kSize * 4);
     texture->Unlock();
     double ours[3] = {};
+    uint32_t oursProbe[3] = {}, theirsProbe[3] = {};
     {
         OurBatch batch(*device);
         for (int i = 0; i < 3; ++i) {
@@ -172,7 +173,8 @@ int main() {
                 device->SetBlendFactors(plat::BlendFactor::SrcAlpha, plat::BlendFactor::InvSrcAlpha);
                 for (const Sprite& s : scene) batch.Quad(s);
                 batch.Flush();
-                device->ReadPixels(nullptr, plat::Rect{0, 0, 1, 1});
+                const Sprite& last = scene.back();
+                oursProbe[i] = device->ReadPixels(nullptr, plat::Rect{int(last.x) + 16, int(last.y) + 16, 1, 1})[0];
                 device->EndScene();
                 device->Present();
             });
@@ -210,9 +212,8 @@ int main() {
                                          {{s.x + kSize, s.y + kSize}, c, {1, 1}}};
                 SDL_RenderGeometry(renderer, sdlTexture, v, 4, indices, 6);
             }
-            uint32_t pixel = 0;
-            SDL_Rect one{0, 0, 1, 1};
-            SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+            SDL_Rect one{int(scene.back().x) + 16, int(scene.back().y) + 16, 1, 1};
+            SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &theirsProbe[i], 4);
             SDL_RenderPresent(renderer);
         });
     }
@@ -220,8 +221,12 @@ int main() {
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(sdlWindow);
 
-    std::printf("%-8s %14s %14s %16s\n", "sprites", "ours ms/frame", "SDL ms/frame", "ours / SDL");
+    // The centre of the last sprite drawn, as a check that both drew the
+    // same scene.
+    std::printf("%-8s %14s %14s %12s %22s\n", "sprites", "ours ms/frame", "SDL ms/frame", "ours / SDL",
+                "probe ours / SDL");
     for (int i = 0; i < 3; ++i)
-        std::printf("%-8d %14.3f %14.3f %16.3f\n", kCounts[i], ours[i], theirs[i], ours[i] / theirs[i]);
+        std::printf("%-8d %14.3f %14.3f %12.3f %11x / %8x\n", kCounts[i], ours[i], theirs[i], ours[i] / theirs[i],
+                    unsigned(oursProbe[i]), unsigned(theirsProbe[i] | 0xFF000000u));
     return 0;
 }

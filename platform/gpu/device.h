@@ -14,6 +14,9 @@
 //   texture coordinate v = 0 is the top.
 // - Textures keep their contents across a reset; render targets, vertex
 //   and index buffers do not and must all be released before Reset.
+// - The caller owns what the device makes (std::unique_ptr). An object may
+//   outlive its device: it then keeps its memory and draws nothing. A
+//   destroyed object is no longer selected anywhere.
 
 #include <cstdint>
 #include <memory>

@@ -13,7 +13,8 @@ class Window;
 // Opens the device on window: full screen makes the window a borderless
 // one over the desktop with a back buffer of the desktop's size; windowed
 // sizes the window to desc's width x height. Null on failure, with a
-// reason in *error that names what is missing.
+// reason in *error that names what is missing. The window must outlive the
+// device.
 std::unique_ptr<Device> CreateGlDevice(Window& window, const DeviceDesc& desc, std::string* error);
 
 struct DisplayMode {

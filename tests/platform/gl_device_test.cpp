@@ -170,6 +170,38 @@ TEST_F(GlDeviceTest, UnscaledQuadCopiesEachTexelToItsPixel) {
     }
 }
 
+TEST_F(GlDeviceTest, AddressModesWrapOrClampBeyondTheTexture) {
+    // Two texels, red then green, stretched over u = 0 .. 2.
+    auto texture = device->CreateTexture(2, 2, PixelFormat::X8R8G8B8);
+    ASSERT_TRUE(texture);
+    int pitch = 0;
+    auto* bits = static_cast<uint32_t*>(texture->Lock(nullptr, &pitch));
+    ASSERT_TRUE(bits);
+    bits[0] = bits[pitch / 4] = 0xFF0000;
+    bits[1] = bits[pitch / 4 + 1] = 0x00FF00;
+    texture->Unlock();
+    device->SetTexture(0, texture.get());
+    device->SetColorOp(0, TextureOp::SelectArg1);
+    device->SetAlphaOp(0, TextureOp::SelectArg1);
+    const struct {
+        TextureAddress mode;
+        uint32_t expected[4];
+    } cases[] = {
+        {TextureAddress::Wrap, {0xFFFF0000, 0xFF00FF00, 0xFFFF0000, 0xFF00FF00}},
+        {TextureAddress::Clamp, {0xFFFF0000, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00}},
+    };
+    for (const auto& c : cases) {
+        device->SetAddressMode(0, c.mode, c.mode);
+        Quad(0, 0, 8, 2, 0xFFFFFFFF, 0, 0, 0, 2, 1);
+        const std::vector<uint32_t> row = device->ReadPixels(nullptr, Rect{0, 0, 8, 1});
+        ASSERT_EQ(row.size(), 8u);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(row[size_t(i * 2)], c.expected[i]) << "mode " << int(c.mode) << " pixel " << i * 2;
+            EXPECT_EQ(row[size_t(i * 2 + 1)], c.expected[i]) << "mode " << int(c.mode) << " pixel " << i * 2 + 1;
+        }
+    }
+}
+
 TEST_F(GlDeviceTest, StageOperationsCombineTextureDiffuseAndSpecular) {
     const uint32_t texel = 0x80FF8040, diffuse = 0x40808080;
     auto t0 = SolidTexture(PixelFormat::A8R8G8B8, texel);
