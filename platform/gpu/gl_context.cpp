@@ -76,6 +76,12 @@ std::vector<uint8_t> GlContext::ReadPixels(int x, int y, int width, int height) 
     return pixels;
 }
 
+const gl::Api& GlContext::Gl() const { return m_impl->gl; }
+
+void* GlContext::NativeWindow() const { return m_impl->window; }
+
+void GlContext::MakeCurrent() { SDL_GL_MakeCurrent(m_impl->window, m_impl->context); }
+
 void GlContext::Present() { SDL_GL_SwapWindow(m_impl->window); }
 
 void GlContext::SetVSync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }

@@ -9,6 +9,9 @@
 namespace plat {
 
 class Window;
+namespace gl {
+struct Api;
+}
 
 class GlContext {
 public:
@@ -28,6 +31,13 @@ public:
     int MajorVersion() const { return m_major; }
     int MinorVersion() const { return m_minor; }
     std::string Renderer() const;
+
+    // For the platform layer only: the loaded entry points and the
+    // SDL_Window* the context draws into.
+    const gl::Api& Gl() const;
+    void* NativeWindow() const;
+    // Makes this context current on its window.
+    void MakeCurrent();
 
 private:
     struct Impl;
