@@ -110,6 +110,13 @@ protected:
 
     // Waits (with a generous deadline against hangs) for the completion of id.
     HttpCompletion WaitFor(HttpRequestId id) {
+        for (auto it = m_others.begin(); it != m_others.end(); ++it) {
+            if (it->id == id) {
+                HttpCompletion c = std::move(*it);
+                m_others.erase(it);
+                return c;
+            }
+        }
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         for (;;) {
             int seen;
@@ -356,6 +363,19 @@ TEST_F(HttpServiceTest, FailuresAreReportedAndLeaveNoFile) {
             EXPECT_TRUE(ListFolder(m_folder).empty());
         }
     }
+}
+
+// Without a total time-out a server that stops sending is still given up.
+TEST_F(HttpServiceTest, IdleServerTimesOut) {
+    m_server.Route("/stuck", [](const Request&, Connection& c) {
+        c.Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc");
+        c.Stall();
+    });
+    HttpRequestDesc d = Download("/stuck");
+    d.idleTimeoutSeconds = 1;
+    HttpCompletion done = Run(d);
+    EXPECT_EQ(done.result.error, HttpError::Timeout) << done.result.detail;
+    EXPECT_TRUE(ListFolder(m_folder).empty());
 }
 
 TEST_F(HttpServiceTest, FollowsRedirectsAndSendsNoCredentials) {
