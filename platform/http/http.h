@@ -105,7 +105,9 @@ public:
     // Called after a completion was queued. It runs on the service thread
     // (or, for a request refused at once, on the thread calling Start), so it
     // must be quick and thread-safe: post an event, signal a variable. It may
-    // call Cancel and Start, not destroy the service.
+    // call Cancel and Start, not destroy the service, and must not wait for a
+    // lock that a thread calling Cancel may hold (Cancel waits for the service
+    // thread).
     using WakeFn = std::function<void()>;
 
     // Starts the service thread. Null on failure, with the reason in *error.
