@@ -92,7 +92,11 @@ private:
             while (p < m_length && !isDelimiter(m_text[p])) ++p;
             if (p < m_length && m_text[p] == '=') {
                 ++p;
-                while (p < m_length && (m_text[p] == ' ' || m_text[p] == '"' || m_text[p] == '\t' || m_text[p] == '\0')) ++p;
+                while (p < m_length && (m_text[p] == ' ' || m_text[p] == '\t' || m_text[p] == '\0')) ++p;
+                // One opening quote; a second one right after it is an empty
+                // value, not the start of the next attribute.
+                if (p < m_length && m_text[p] == '"') ++p;
+                while (p < m_length && (m_text[p] == ' ' || m_text[p] == '\t' || m_text[p] == '\0')) ++p;
                 token->valuePos = p;
                 while (p < m_length && !isDelimiter(m_text[p])) ++p;
             }
