@@ -124,7 +124,8 @@ int copyUnscaled(const sImgSource& s, int srcX, int srcY, int w, int h, const sI
                 uint32_t a;
                 if (what == Copy::Alpha) {
                     int bits;
-                    a = pixConvertBits(readAlpha(s, t, &bits), bits, d.bits[3]) << d.shift[3];
+                    const uint32_t value = readAlpha(s, t, &bits);
+                    a = pixConvertBits(value, bits, d.bits[3]) << d.shift[3];
                 } else {
                     a = isKey(s, t) ? 0 : amask;
                 }

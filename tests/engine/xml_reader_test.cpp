@@ -104,7 +104,7 @@ TEST(XmlReader, NothingToRead) {
 }
 
 TEST(XmlReader, LoadsAFile) {
-    const std::string path = std::string(GAME_TEST_DIR) + "/../../build/xml_reader_test.xml";
+    const std::string path = testing::TempDir() + "xml_reader_test.xml";
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("<sprite a=\"4\">\n<frame><part/></frame>\n</sprite>\n", f);
