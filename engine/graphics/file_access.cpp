@@ -1,48 +1,47 @@
 #include "engine/graphics/file_access.h"
 
-#include <cstdio>
+#include <cstring>
 
+#include "engine/core/file.h"
 #include "engine/core/mem.h"
-
-// These go straight to stdio for now; they become the engine's file
-// functions (whole-file load through the packs, open, read, write) once
-// those exist, and nothing else in the graphics code touches files.
+#include "engine/core/pack.h"
 
 int grLoadFile(const char* path, char** out) {
     *out = nullptr;
     if (!path || !*path) return 0;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return 0;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    if (size <= 0 || size >= 0x7FFFFFFF || std::fseek(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
+    const gFileName name(path);
+    char* loaded = nullptr;
+    const int size = fileLoad(&name, &loaded);
+    if (size <= 0 || !loaded) {
+        memFree(loaded);
         return 0;
     }
-    char* data = static_cast<char*>(memAlloc(unsigned(size)));
-    const size_t read = data ? std::fread(data, 1, size_t(size), f) : 0;
-    std::fclose(f);
-    if (read != size_t(size)) {
-        memFree(data);
-        return 0;
-    }
-    *out = data;
-    return int(size);
+    // A pack entry's buffer is shared with its other holders, and image
+    // readers may keep and change the bytes they were given: hand out a
+    // private copy.
+    char* copy = static_cast<char*>(memAlloc(unsigned(size)));
+    if (copy) std::memcpy(copy, loaded, size_t(size));
+    memFree(loaded);
+    *out = copy;
+    return copy ? size : 0;
 }
 
 int grReadFileStart(const char* path, void* buffer, int capacity) {
     if (!path || !*path || capacity < 0) return -1;
-    FILE* f = std::fopen(path, "rb");
+    const gFileName name(path);
+    FILE* f = fileOpen(&name, 1);
     if (!f) return -1;
-    const size_t read = std::fread(buffer, 1, size_t(capacity), f);
-    std::fclose(f);
-    return int(read);
+    const int read = capacity > 0 ? fileRead(f, buffer, capacity) : 0;
+    fileClose(f);
+    return read;
 }
 
 bool grWriteFile(const char* path, const void* data, int size) {
     if (!path || !*path || !data || size < 0) return false;
-    FILE* f = std::fopen(path, "wb");
+    const gFileName name(path);
+    FILE* f = fileOpen(&name, 2);
     if (!f) return false;
-    const bool ok = std::fwrite(data, 1, size_t(size), f) == size_t(size);
-    return std::fclose(f) == 0 && ok;
+    const bool ok = size == 0 || fileWrite(f, data, unsigned(size)) == unsigned(size);
+    fileClose(f);
+    return ok;
 }

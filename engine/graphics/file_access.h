@@ -2,7 +2,8 @@
 // The graphics code's only contact with files: whole-file reads, reads of
 // a file's first bytes and whole-file writes.
 
-// Reads the whole file into a memAlloc buffer (no terminating NUL) that the
+// Reads the whole file (through the packs and the data search rules) into a
+// private memAlloc buffer (no terminating NUL) that the
 // caller frees with memFree. Returns the size; 0 with *out null when the
 // file is missing or empty.
 int grLoadFile(const char* path, char** out);
