@@ -41,7 +41,7 @@ bool grWriteFile(const char* path, const void* data, int size) {
     const gFileName name(path);
     FILE* f = fileOpen(&name, 2);
     if (!f) return false;
-    const bool ok = size == 0 || fileWrite(f, data, unsigned(size)) == unsigned(size);
+    const bool ok = size == 0 || fileWrite(f, data, unsigned(size)) == size;
     fileClose(f);
     return ok;
 }
