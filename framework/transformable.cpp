@@ -1,0 +1,89 @@
+#include "framework/transformable.h"
+
+#include <cmath>
+
+namespace {
+
+const float kTwoPi = 6.2831855f;
+
+// Rows of the 4x4 product a x b for the affine matrices of the tree; the
+// general product so that any parent matrix is carried through.
+mat4 Multiply(const mat4& a, const mat4& b) {
+    mat4 p;
+    for (int i = 0; i < 4; ++i) {
+        const vec4& r = a.row[i];
+        p.row[i] = b.row[0] * r.x + b.row[1] * r.y + b.row[2] * r.z + b.row[3] * r.w;
+    }
+    return p;
+}
+
+}  // namespace
+
+ITransformable::ITransformable(const ITransformable& other)
+    : m_pos(other.m_pos),
+      m_pivot(other.m_pivot),
+      m_angle(other.m_angle),
+      m_scale(other.m_scale),
+      m_flipX(other.m_flipX),
+      m_flipY(other.m_flipY) {}
+
+void ITransformable::Move(vec2 pos) {
+    m_pos = pos;
+    UpdateMatrix();
+}
+
+void ITransformable::Rotate(float angle) {
+    while (angle > kTwoPi) angle -= kTwoPi;
+    while (angle < 0) angle += kTwoPi;
+    m_angle = angle;
+    UpdateMatrix();
+}
+
+void ITransformable::Scale(vec2 scale) {
+    m_scale = scale;
+    UpdateMatrix();
+}
+
+void ITransformable::SetPivot(vec2 pivot) {
+    m_pivot = pivot;
+    UpdateMatrix();
+}
+
+void ITransformable::UpdateMatrix() {
+    // T(-pivot) S R T(pos + pivot) written out: a point goes to the pivot,
+    // is scaled and mirrored, rotated, then moved to position plus pivot.
+    const float sx = m_flipX ? -m_scale.x : m_scale.x;
+    const float sy = m_flipY ? -m_scale.y : m_scale.y;
+    const float c = std::cos(m_angle), s = std::sin(m_angle);
+    const float px = m_pivot.x, py = m_pivot.y;
+    mat4 local(sx * c, -sx * s, 0, 0,
+               sy * s, sy * c, 0, 0,
+               0, 0, 1, 0,
+               -px * sx * c - py * sy * s + m_pos.x + px, px * sx * s - py * sy * c + m_pos.y + py, 0, 1);
+    m_matrix = Multiply(local, m_parentMatrix);
+    OnTransformChanged();
+}
+
+void ITransformable::SetParentMatrix(const mat4& m) {
+    m_parentMatrix = m;
+    UpdateMatrix();
+}
+
+vec2 ITransformable::LocalToWorld(vec2 p) const {
+    vec4 r = vec4(p.x, p.y, 1, 1) * m_matrix;
+    return {r.x, r.y};
+}
+
+vec2 ITransformable::GlobalToLocal(vec2 p) const {
+    vec4 r = vec4(p.x, p.y, 1, 1) * m_matrix.inverse();
+    return {r.x, r.y};
+}
+
+vec2 ITransformable::NodeToLocal(const ITransformable* from, vec2 p) const {
+    return GlobalToLocal(from ? from->LocalToWorld(p) : p);
+}
+
+void ITransformable::SnapToPixel() {
+    vec2 origin = LocalToWorld(vec2(0, 0));
+    MoveBy(GlobalToLocal(vec2(std::ceil(origin.x), std::ceil(origin.y))));
+}
