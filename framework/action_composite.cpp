@@ -130,8 +130,8 @@ CActionImpl* CActionRepeate::Reverse() {
 }
 
 void CActionRepeate::Finish() {
-    // Once finished, the playing repetition is gone: nothing is left to do.
-    if (!m_current) {
+    // A finished repeat has nothing left to play.
+    if (IsFinished() || !m_current) {
         SetFinished();
         return;
     }
@@ -152,7 +152,7 @@ float CActionRepeate::GetDuration() {
 }
 
 void CActionRepeate::Update(float dt) {
-    if (!m_current) {
+    if (IsFinished() || !m_current) {
         SetFinished();
         return;
     }

@@ -40,7 +40,6 @@ public:
     virtual void RemoveAllChildren();
 
     void UpdateTree(float dt);
-    void DrawTree();
 
     void DispatchMouseDown(int button, vec2 pos, SEventHandled* handled);
     void DispatchMouseUp(int button, vec2 pos, SEventHandled* handled);

@@ -17,7 +17,6 @@ public:
     // The forwarders do nothing while the root is null. Every event starts
     // with a fresh unhandled flag.
     void Update(float dt);
-    void Draw();
     void DispatchMouseDown(int button, vec2 pos);
     void DispatchMouseUp(int button, vec2 pos);
     void DispatchMouseMove(int buttons, vec2 pos);
