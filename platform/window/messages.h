@@ -177,8 +177,9 @@ constexpr int KeyScanCode(intptr_t keyData) { return static_cast<int>((keyData >
 constexpr int KeyRepeatCount(intptr_t keyData) { return static_cast<int>(keyData & 0xFFFF); }
 
 // Puts a message at the end of the window's queue. Safe from any thread (the
-// HTTP layer posts its completions from its own). False when no window is
-// running to take it.
+// HTTP layer posts its completions from its own), but threads that post must
+// stop before the window is destroyed. False when no window is running to
+// take it.
 bool PostMessage(uint32_t id, uintptr_t wParam, intptr_t lParam);
 // Posts kMsgQuit with the exit code; the main loop ends when it reads it.
 bool PostQuitMessage(int exitCode);

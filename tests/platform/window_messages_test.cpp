@@ -445,6 +445,17 @@ TEST_F(WindowMessages, FocusSizeStatesAndClose) {
                    "window events");
 }
 
+// The driver's own events, not only pushed ones, come through.
+TEST_F(WindowMessages, WindowOperationsReportTheirChanges) {
+    using namespace plat;
+    window->SetClientSize(300, 200);
+    std::vector<Message> got = Drain();
+    bool sized = false;
+    for (const Message& m : got)
+        if (m.id == kMsgSize && m.wParam == kSizeRestored && m.lParam == PackPoint(300, 200)) sized = true;
+    EXPECT_TRUE(sized) << "no size message for the new client size";
+}
+
 TEST_F(WindowMessages, QuitRequestAloneAsksToClose) {
     SDL_Event quit;
     SDL_zero(quit);
@@ -488,7 +499,10 @@ TEST_F(WindowMessages, DefaultHandlingClosesOnAltF4AndDestroysOnClose) {
     // F4 without Alt, and Alt with other keys, are left alone.
     window->DefaultHandling(Message{kMsgKeyDown, static_cast<uintptr_t>(kVkF4), 0x003E0001});
     window->DefaultHandling(Message{kMsgSysKeyDown, static_cast<uintptr_t>(kVkF1 + 2), 0x203D0001});
-    EXPECT_FALSE(window->PeekMessage(&m));
+    for (const Message& later : Drain()) {  // a real display may report the hidden window
+        EXPECT_NE(later.id, kMsgClose);
+        EXPECT_NE(later.id, kMsgDestroy);
+    }
 }
 
 TEST_F(WindowMessages, MessagesPostedFromAnotherThreadArriveInOrderAndWakeTheWait) {
