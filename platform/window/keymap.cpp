@@ -14,25 +14,42 @@ struct KeyEntry {
     bool extended;
 };
 
-// Keys by position. Virtual-key code, set-1 scan code, extended flag.
+// Keys by position: virtual-key code, set-1 scan code, E when extended
+// (all values hex). Letters, digits and punctuation may then take the
+// layout's character instead (TranslateKey).
 //
-//   key                    vk      scan  ext     key                  vk      scan  ext
-//   A..Z                   'A'..   1E..  -       Insert               2D      52    E
-//   1..9, 0                '1'..   02..0B -      Home / End           24/23   47/4F E
-//   Enter                  0D      1C    -       Page Up / Down       21/22   49/51 E
-//   Escape                 1B      01    -       Delete               2E      53    E
-//   Backspace              08      0E    -       arrows L U R D       25..28  4B 48 4D 50 E
-//   Tab                    09      0F    -       Num Lock             90      45    E
-//   Space                  20      39    -       keypad / * - +       6F 6A 6D 6B  35E 37 4A 4E
-//   - = [ ] \              BD BB DB DD DC        keypad Enter         0D      1C    E
-//   ; ' ` , . /            BA DE C0 BC BE BF     keypad 1..9, 0, .    61..69, 60, 6E  4F..47, 52, 53
-//   Caps Lock              14      3A    -       extra key (ISO)      E2      56    -
-//   F1..F10                70..79  3B..44 -      Application          5D      5D    E
-//   F11, F12               7A, 7B  57, 58 -      left / right GUI     5B/5C   5B/5C E
-//   F13..F23, F24          7C..86, 87  64..6E, 76 Shift L / R         10      2A/36 -
-//   Print Screen           2C      37    E       Ctrl L / R           11      1D    -/E
-//   Scroll Lock            91      46    -       Alt L / R            12      38    -/E
-//   Pause                  13      45    -       media keys           AD..B3  (E0 codes)
+//   key                  vk          scan                              ext
+//   A..Z                 41..5A      by row: Q..P 10..19, A..L 1E..26, Z..M 2C..32
+//   1..9, 0              31..39, 30  02..0A, 0B
+//   Enter / keypad Enter 0D          1C                                - / E
+//   Escape               1B          01
+//   Backspace            08          0E
+//   Tab                  09          0F
+//   Space                20          39
+//   - = [ ] \           BD BB DB DD DC   0C 0D 1A 1B 2B
+//   ; ' ` , . /          BA DE C0 BC BE BF  27 28 29 33 34 35
+//   extra ISO key        E2          56
+//   Caps Lock            14          3A
+//   F1..F10              70..79      3B..44
+//   F11, F12             7A, 7B      57, 58
+//   F13..F23, F24        7C..86, 87  64..6E, 76
+//   Print Screen         2C          37                                E
+//   Scroll Lock          91          46
+//   Pause                13          45
+//   Num Lock             90          45                                E
+//   Insert, Delete       2D, 2E      52, 53                            E
+//   Home, End            24, 23      47, 4F                            E
+//   Page Up, Page Down   21, 22      49, 51                            E
+//   Left Up Right Down   25..28      4B 48 4D 50                       E
+//   keypad / * - +       6F 6A 6D 6B 35 37 4A 4E                       E for /
+//   left / right Shift   10          2A / 36
+//   left / right Ctrl    11          1D                                - / E
+//   left / right Alt     12          38                                - / E
+//   left / right GUI     5B / 5C     5B / 5C                           E
+//   Application          5D          5D                                E
+//   mute, volume -/+     AD AE AF    20 2E 30                          E
+//   next, prev, stop, play  B0 B1 B2 B3  19 10 24 22                   E
+//   keypad digits, point: kKeypad below
 constexpr KeyEntry kKeys[] = {
     {SDL_SCANCODE_A, 'A', 0x1E, false}, {SDL_SCANCODE_B, 'B', 0x30, false},
     {SDL_SCANCODE_C, 'C', 0x2E, false}, {SDL_SCANCODE_D, 'D', 0x20, false},
