@@ -22,7 +22,12 @@ int main(int, char**) {
         return 1;
     }
     gl->SetVSync(true);
-    while (window->PumpEvents()) {
+    for (bool running = true; running;) {
+        plat::Message message;
+        while (window->PeekMessage(&message)) {
+            if (message.id == plat::kMsgClose) running = false;
+            window->DefaultHandling(message);
+        }
         gl->Clear(0.1f, 0.3f, 0.2f, 1.0f);
         gl->Present();
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
