@@ -39,11 +39,13 @@ void logOutput(const char* text) {
 logOutputSink logSetOutputSink(logOutputSink sink) { return g_sink.exchange(sink ? sink : WriteToStderr); }
 
 int logGetVerbosity() {
-    if (g_verbosity == kUnread) {
-        // Reading the settings may trace; those traces see the default.
-        g_verbosity = 0;
-        g_verbosity = engineIniGetInt("verbose", 0);
-    }
+    if (g_verbosity != kUnread) return g_verbosity;
+    // Traces while the user folder is being found see the default, and the
+    // settings are read later.
+    if (!*sysGetEngineIniPath()) return 0;
+    // Reading the settings may trace; those traces see the default.
+    g_verbosity = 0;
+    g_verbosity = engineIniGetInt("verbose", 0);
     return g_verbosity;
 }
 

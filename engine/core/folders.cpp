@@ -31,6 +31,7 @@ gWString g_startFolderW(u"./");
 
 struct KeptFolders {
     bool made = false;
+    bool making = false;  // reading game.ini for the name may come back here
     gString user, local, cache, temp;
 };
 KeptFolders g_folders;
@@ -141,8 +142,8 @@ std::string TempFolder() {
 }
 
 void MakeFolders() {
-    if (g_folders.made) return;
-    g_folders.made = true;
+    if (g_folders.made || g_folders.making) return;
+    g_folders.making = true;
     const std::string name = FolderName();
     const std::string user = Join(BaseFolder("XDG_DATA_HOME", "/.local/share"), name);
     const std::string local = Join(BaseFolder("XDG_CACHE_HOME", "/.cache"), name);
@@ -154,6 +155,8 @@ void MakeFolders() {
     g_folders.local = gString(local);
     g_folders.cache = gString(cache);
     g_folders.temp = gString(TempFolder());
+    g_folders.making = false;
+    g_folders.made = true;
 }
 
 void CopyOut(const gString& text, char* out, int size) {

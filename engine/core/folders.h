@@ -30,7 +30,8 @@ extern bool g_sysLanguageChanged;
 // ---- folders -------------------------------------------------------------
 
 // The kept folders (no final separator). Each is created with its missing
-// parents on first use.
+// parents on first use. While they are being computed (game.ini is read for
+// the name) they are empty.
 const gString& sysGetUserFolderText();
 const gString& sysGetLocalUserFolderText();
 const gString* sysGetCacheFolder();

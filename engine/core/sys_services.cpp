@@ -14,6 +14,7 @@ const char* sysGetEngineIniPath() {
     // Kept, and made again only when the user folder was computed anew.
     static gString path, folder;
     const gString& user = sysGetUserFolderText();
+    if (user.IsEmpty()) return "";
     if (path.IsEmpty() || !(folder == user)) {
         folder = user;
         filePathJoin(&path, user, gString("TWEngine.ini"));

@@ -3,7 +3,7 @@
 // tags of the settings readers and the system version test. The clock is in
 // timer.h, the traces in debug_output.h.
 
-// User folder + "/TWEngine.ini".
+// User folder + "/TWEngine.ini"; empty while the user folder is being made.
 const char* sysGetEngineIniPath();
 // Section "TWEngine" of that file; the setter writes the file at once.
 int engineIniGetInt(const char* key, int def);

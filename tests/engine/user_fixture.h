@@ -12,6 +12,7 @@
 
 #include "engine/core/error_log.h"
 #include "engine/core/settings.h"
+#include "engine/core/sys_services.h"
 #include "tests/engine/file_fixture.h"
 #include "tests/platform/test_util.h"
 
