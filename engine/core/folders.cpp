@@ -239,7 +239,8 @@ void sysForgetFolders() { g_folders = KeptFolders(); }
 
 std::string sysMakeFolderName(const char16_t* path, const char16_t* name) {
     if (path && *path) {
-        const std::string text = WithSlashes(strToUtf8(path).c_str());
+        std::string text = WithSlashes(strToUtf8(path).c_str());
+        while (text.size() > 1 && text.back() == '/') text.pop_back();
         if (StaysInside(text)) return text;
         logWarning("game.ini [main] path \"%s\" would leave the user folder; the name is used", text.c_str());
     }

@@ -117,7 +117,7 @@ TEST(FolderName, PathOrNameWithTheCharactersAFolderMayHold) {
         {u"", u"My Game: Deluxe", "My_Game__Deluxe"},
         {nullptr, u"\u0418\u0433\u0440\u0430 2", "_____2"},  // one '_' a UTF-16 unit
         {u"Studio/Game", u"ignored", "Studio/Game"},
-        {u"Studio\\Game", u"ignored", "Studio/Game"},
+        {u"Studio\\Game\\", u"ignored", "Studio/Game"},
         // A path that would leave the base folder falls back to the name.
         {u"../../.ssh", u"Safe", "Safe"},
         {u"/etc", u"Safe", "Safe"},
