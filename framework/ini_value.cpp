@@ -1,5 +1,7 @@
 #include "framework/ini_value.h"
 
+#include "engine/core/folders.h"
+
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -33,9 +35,9 @@ std::string WithIniEnding(const std::string& name) {
 }
 
 // The user folder, where options and saves live.
-// TODO(user folder): prefix the engine's sysGetUserFolder() and "/" here
-// once the settings module is merged; until then the name stays relative.
-std::string InUserFolder(const std::string& name) { return name; }
+std::string InUserFolder(const std::string& name) {
+    return std::string(sysGetUserFolderText().c_str()) + "/" + name;
+}
 
 // The remembered value of (file, section, key), read with read() when it is
 // missing, of another type, or when fresh is set.

@@ -12,10 +12,16 @@ std::string AsciiLower(std::string text) {
     return text;
 }
 
-// The arguments of the process command line.
-// TODO(command line): fill from the engine's sysGetCommandLineArgCount and
-// sysGetCommandLineArg once the folders module offers them.
-std::vector<std::string> CommandLineArguments() { return {}; }
+// The arguments of the process command line, the program path left out.
+std::vector<std::string> CommandLineArguments() {
+    std::vector<std::string> args;
+    char arg[1024];
+    for (int i = 1; i < sysGetCommandLineArgCount(); ++i) {
+        sysGetCommandLineArg(i, arg, int(sizeof arg));
+        args.emplace_back(arg);
+    }
+    return args;
+}
 
 }  // namespace
 

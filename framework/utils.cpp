@@ -2,8 +2,10 @@
 
 #include "engine/core/mem.h"
 #include "engine/core/pack.h"
+#include "engine/core/settings.h"
 #include "engine/core/str.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -62,6 +64,18 @@ std::string LoadTextFile(const std::string& path) {
     if (data && size > 0) text.assign(data, size_t(size));
     if (data) memFree(data);
     return text;
+}
+
+std::string LoadUserFile(const std::string& name) {
+    const int size = fileUserGetSize(name.c_str());
+    if (size <= 0) return std::string();
+    std::string text(size_t(size), ' ');
+    text.resize(size_t(std::max(0, fileUserRead(text.data(), size, name.c_str()))));
+    return text;
+}
+
+void SaveUserFile(const std::string& name, const std::string& text) {
+    fileUserWrite(text.data(), int(text.size()), name.c_str());
 }
 
 std::string PrependChar(char c, const std::string& s) { return c + s; }

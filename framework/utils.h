@@ -20,6 +20,11 @@ std::string FormatNumber(float value, int decimals, int minDigits, char groupSep
 // folder, names matched ignoring case on disk.
 std::string LoadTextFile(const std::string& path);
 
+// A whole file of the user folder as text, "" when it cannot be read.
+std::string LoadUserFile(const std::string& name);
+// Replaces a file of the user folder by text.
+void SaveUserFile(const std::string& name, const std::string& text);
+
 std::string PrependChar(char c, const std::string& s);
 
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.

@@ -47,3 +47,12 @@ TEST_F(LoadTextFileTest, PrefersPacksThenTheLocalisedCopy) {
     EXPECT_EQ(LoadTextFile("data/Fonts/Big.fnt"), "font");
     EXPECT_EQ(LoadTextFile("data/note.txtz"), "inflated");
 }
+
+TEST(UserFileTest, SavesAndLoadsWholeFilesOfTheUserFolder) {
+    EXPECT_EQ(LoadUserFile("never_written.txt"), "");
+    const std::string text("line one\r\n\0binary\xFF", 19);
+    SaveUserFile("progress.txt", text);
+    EXPECT_EQ(LoadUserFile("progress.txt"), text);
+    SaveUserFile("progress.txt", "short");  // replaces the whole file
+    EXPECT_EQ(LoadUserFile("progress.txt"), "short");
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/folders.h"
 #include "tests/engine/file_fixture.h"
 
 namespace {
@@ -128,4 +129,16 @@ TEST_F(TranslationTest, TheRunHasOneTable) {
     SetCurLang("it");
     CIniValue::ForgetCachedValues();
     EXPECT_EQ(CTranslation::Get().GetLanguage(), first.GetLanguage());
+}
+
+TEST_F(TranslationTest, TheRunTakesItsLanguageFromTheCommandLine) {
+    // The run's table is made once per process: look at it in a fresh one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [this] {
+        SetCurLang("fr");
+        const char* const argv[] = {"game", "level2", "-DE"};
+        sysSetCommandLine(3, argv);
+        std::exit(CTranslation::Get().GetLanguage() == "de" ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
