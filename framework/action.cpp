@@ -1,7 +1,7 @@
 #include "framework/action.h"
 
 #include "framework/action_composite.h"
-#include "framework/error_box.h"
+#include "engine/core/message_box.h"
 
 namespace {
 
@@ -90,8 +90,8 @@ void CAction::SetPaused(bool paused) {
 // if it were empty, so no action ever gets two owners.
 
 CAction CAction::Then(CAction next) {
-    if (m_released) ShowErrorBox("Action in already used! #3");
-    if (next.m_released) ShowErrorBox("Action in already used! #4");
+    if (m_released) sysMessageBox("Action in already used! #3", "Error", 0);
+    if (next.m_released) sysMessageBox("Action in already used! #4", "Error", 0);
     CAction result;
     if (!Owns()) result.TakeFrom(next);
     else if (next.Owns()) {
@@ -102,8 +102,8 @@ CAction CAction::Then(CAction next) {
 }
 
 CAction CAction::With(CAction other) {
-    if (m_released) ShowErrorBox("Action in already used! #5");
-    if (other.m_released) ShowErrorBox("Action in already used! #6");
+    if (m_released) sysMessageBox("Action in already used! #5", "Error", 0);
+    if (other.m_released) sysMessageBox("Action in already used! #6", "Error", 0);
     CAction result;
     if (!Owns()) result.TakeFrom(other);
     else if (other.Owns()) {
@@ -114,7 +114,7 @@ CAction CAction::With(CAction other) {
 }
 
 CAction CAction::Repeat(int count) {
-    if (m_released) ShowErrorBox("Action in already used! #7");
+    if (m_released) sysMessageBox("Action in already used! #7", "Error", 0);
     CAction result;
     if (Owns()) {
         m_released = true;
@@ -148,7 +148,7 @@ IActionable::~IActionable() {
 
 void IActionable::Run(CAction& action) {
     if (action.IsReleased()) {
-        ShowErrorBox("Action in already used! #8");
+        sysMessageBox("Action in already used! #8", "Error", 0);
         return;
     }
     CActionImpl* a = action.GetImpl();
