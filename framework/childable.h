@@ -121,6 +121,9 @@ public:
     void UpdateUnlessPaused(float dt);
     void DrawIfVisible();
 
+    // The node as a layer, or null: the walks' quick type test.
+    CLayer* AsLayer() const { return m_asLayer; }
+
     int GetId() const { return m_id; }
     // Whether a node with this id exists; false for ever once it is deleted.
     static bool IsAlive(int id);
@@ -133,4 +136,5 @@ private:
     CLayer* m_parent = nullptr;
     std::string m_name;
     int m_id = 0;
+    CLayer* m_asLayer = nullptr;    // set by the layer part of the same object
 };

@@ -189,7 +189,7 @@ void CLayer::UpdateTree(float dt) {
     for (const auto& entry : copy) {
         IChildable* c = entry.first;
         if (!IChildable::IsAlive(entry.second) || !c->IsLive()) continue;
-        if (CLayer* layer = CheckedCast<CLayer>(c)) layer->UpdateTree(dt);
+        if (CLayer* layer = c->AsLayer()) layer->UpdateTree(dt);
         else c->UpdateUnlessPaused(dt);
     }
 
@@ -225,7 +225,7 @@ void CLayer::DispatchEvent(SEventHandled* handled, Dispatch dispatch, Send send)
             if (!c) continue;
             SEventHandled local = *handled;
             if (c->IsLive()) {
-                if (CLayer* layer = CheckedCast<CLayer>(c)) dispatch(layer, &local);
+                if (CLayer* layer = c->AsLayer()) dispatch(layer, &local);
                 else send(c, &local);
             }
             *handled |= local;

@@ -21,7 +21,7 @@
 
 class CLayer : public IChildable, public ITransformable, public IDelegateCalled, public IActionable {
 public:
-    CLayer() = default;
+    CLayer() { m_asLayer = this; }
     CLayer(const CLayer&) = delete;
     CLayer& operator=(const CLayer&) = delete;
     // Deletes every child still listed, pending or not, front to back.

@@ -6,17 +6,6 @@ namespace {
 
 const float kTwoPi = 6.2831855f;
 
-// Rows of the 4x4 product a x b for the affine matrices of the tree; the
-// general product so that any parent matrix is carried through.
-mat4 Multiply(const mat4& a, const mat4& b) {
-    mat4 p;
-    for (int i = 0; i < 4; ++i) {
-        const vec4& r = a.row[i];
-        p.row[i] = b.row[0] * r.x + b.row[1] * r.y + b.row[2] * r.z + b.row[3] * r.w;
-    }
-    return p;
-}
-
 }  // namespace
 
 ITransformable::ITransformable(const ITransformable& other)
@@ -56,11 +45,15 @@ void ITransformable::UpdateMatrix() {
     const float sy = m_flipY ? -m_scale.y : m_scale.y;
     const float c = std::cos(m_angle), s = std::sin(m_angle);
     const float px = m_pivot.x, py = m_pivot.y;
-    mat4 local(sx * c, -sx * s, 0, 0,
-               sy * s, sy * c, 0, 0,
-               0, 0, 1, 0,
-               -px * sx * c - py * sy * s + m_pos.x + px, px * sx * s - py * sy * c + m_pos.y + py, 0, 1);
-    m_matrix = Multiply(local, m_parentMatrix);
+    // The local matrix has rows (a, b, 0, 0), (c, d, 0, 0), (0, 0, 1, 0),
+    // (e, f, 0, 1); its product with the parent matrix needs only these.
+    const float a = sx * c, b = -sx * s, cc = sy * s, d = sy * c;
+    const float e = -px * a - py * cc + m_pos.x + px, f = -px * b - py * d + m_pos.y + py;
+    const vec4* p = m_parentMatrix.row;
+    m_matrix.row[0] = p[0] * a + p[1] * b;
+    m_matrix.row[1] = p[0] * cc + p[1] * d;
+    m_matrix.row[2] = p[2];
+    m_matrix.row[3] = p[0] * e + p[1] * f + p[3];
     OnTransformChanged();
 }
 
