@@ -236,6 +236,47 @@ TEST_F(LayerTest, SiblingsChangedDuringUpdate) {
     delete n[3];
 }
 
+TEST_F(LayerTest, ANodeThatMovesItselfToAnotherLayerDuringUpdate) {
+    Layer* other = new Layer("other");
+    Node* a = new Node("A");
+    root.AddChild(a, -1);
+    root.AddChild(new Node("B"), -1);
+    root.AddChild(other, -1);
+    bool moved = false;
+    a->onUpdate = [&] {
+        if (moved) return;
+        moved = true;
+        root.RemoveChild(a, false);    // unlinked at once, in the middle of the walk
+        other->AddChild(a, 0);
+    };
+    root.UpdateTree(0.001f);
+    // The copy of the walk still holds A, but A was updated already; the
+    // layer it joined updates it again in the same frame.
+    EXPECT_EQ(probes::Joined(), "A.update(1) B.update(1) A.update(1) other.update(1) root.update(1)");
+    EXPECT_EQ(Order(root), "B other");
+    EXPECT_EQ(Order(*other), "A");
+}
+
+TEST_F(LayerTest, AChildThatEmptiesItsLayerDuringDispatch) {
+    Layer* screen = new Layer("screen");
+    root.AddChild(screen, 0);
+    Node* close = new Node("close");
+    screen->AddChild(close, -1);
+    screen->AddChild(new Node("rest"), -1);
+    close->onEvent = [&] {
+        screen->RemoveAllChildren();
+        screen->Destroy();
+    };
+    SEventHandled handled;
+    root.DispatchMouseUp(1, vec2(), &handled);
+    // The screen was live when its walk began: it still gets its own turn.
+    EXPECT_EQ(probes::Joined(), "close.up(1@0,0) screen.up(1@0,0) root.up(1@0,0)");
+    Log().clear();
+    root.UpdateTree(0);
+    EXPECT_EQ(probes::Joined(), "screen.deleted close.deleted rest.deleted root.update(0)");
+    EXPECT_EQ(root.GetChildCount(), 0);
+}
+
 TEST_F(LayerTest, APausedLayerKeepsItsPendingChildrenUntilResumed) {
     Layer* paused = new Layer("paused");
     root.AddChild(paused, 0);
