@@ -1,5 +1,7 @@
 #include "framework/utils.h"
 
+#include "engine/core/mem.h"
+#include "engine/core/pack.h"
 #include "engine/core/str.h"
 
 #include <charconv>
@@ -47,6 +49,19 @@ std::string FormatNumber(float value, int decimals, int minDigits, char groupSep
         out += fraction;
     }
     return out;
+}
+
+std::string LoadTextFile(const std::string& path) {
+    std::string lower = path;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    const gFileName name(lower.c_str());
+    char* data = nullptr;
+    const int size = fileLoad(&name, &data);
+    std::string text;
+    if (data && size > 0) text.assign(data, size_t(size));
+    if (data) memFree(data);
+    return text;
 }
 
 std::string PrependChar(char c, const std::string& s) { return c + s; }

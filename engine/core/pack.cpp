@@ -352,13 +352,19 @@ int filePackReleaseBuffer(void* p) {
 void filePackFreeAll() {
     PackTables& t = Tables();
     std::lock_guard<std::recursive_mutex> lock(t.mutex);
-    for (PackEntry& e : t.entries) std::free(e.data);
+    // Buffers still held stay valid and are freed by their last holder, as
+    // when one pack is closed: global objects may let go after the packs.
+    std::vector<PackEntry> held;
+    for (PackEntry& e : t.entries) {
+        if (!e.data) continue;
+        e.file = nullptr;
+        e.name.clear();
+        held.push_back(e);
+    }
     for (Pack& pack : t.packs) std::fclose(pack.file);
-    t.entries.clear();
     t.packs.clear();
-    t.byName.clear();
-    t.byData.clear();
-    g_loadedEntries = 0;
+    t.entries.swap(held);
+    RebuildIndexes(t);
 }
 
 int filePackEntryCount() {

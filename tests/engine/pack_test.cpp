@@ -65,11 +65,13 @@ TEST_F(PackTest, EntryBuffersAreSharedAndCounted) {
     memFree(second);
     // Freed by its last holder; the next load reads the pack again.
     EXPECT_EQ(Load("shared.txt"), "shared bytes");
-    // A buffer held when the tables go is freed with them.
+    // A buffer held when the tables go stays valid until its holder frees it.
     char* kept = nullptr;
     ASSERT_EQ(fileLoad(F("shared.txt"), &kept), 12);
     filePackFreeAll();
     EXPECT_FALSE(filePackHasEntry(F("shared.txt")));
+    EXPECT_EQ(std::string(kept, 12), "shared bytes");
+    memFree(kept);
 }
 
 TEST_F(PackTest, ClosingAPackKeepsBuffersStillHeld) {

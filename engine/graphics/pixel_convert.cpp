@@ -1,0 +1,261 @@
+#include "engine/graphics/pixel_convert.h"
+
+#include <cstddef>
+#include <cstdlib>
+
+#include "engine/graphics/pixel_format.h"
+
+namespace {
+
+struct GreyPalette {
+    uint8_t entries[256 * 3];
+    constexpr GreyPalette() : entries() {
+        for (int i = 0; i < 256; ++i) entries[3 * i] = entries[3 * i + 1] = entries[3 * i + 2] = uint8_t(i);
+    }
+};
+constexpr GreyPalette kGrey;
+
+bool validField(int bits, int shift, int bytes) { return bits >= 0 && shift >= 0 && bits + shift <= 8 * bytes; }
+
+bool isPalette(const sImgSource& s) { return s.bytesPerPixel == 1 && s.palette; }
+
+bool validSource(const sImgSource& s) {
+    if (!s.pixels || s.width <= 0 || s.height <= 0 || s.bytesPerPixel < 1 || s.bytesPerPixel > 4) return false;
+    if (s.pitch < s.width * s.bytesPerPixel) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!validField(s.bits[i], s.shift[i], s.bytesPerPixel)) return false;
+    return validField(s.alphaBits, s.alphaShift, s.bytesPerPixel);
+}
+
+bool validTarget(const sImgTarget& d) {
+    if (!d.pixels || d.bytesPerPixel < 1 || d.bytesPerPixel > 4 || d.x < 0 || d.y < 0) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!validField(d.bits[i], d.shift[i], d.bytesPerPixel)) return false;
+    return true;
+}
+
+bool inside(const sImgSource& s, int x, int y, int w, int h) {
+    const long long aw = std::llabs(w), ah = std::llabs(h);
+    return x >= 0 && y >= 0 && x + aw <= s.width && y + ah <= s.height;
+}
+
+// Column or row k of a rectangle of signed size `size` starting at `start`.
+int mirrored(int start, int size, int k) { return size < 0 ? start - size - 1 - k : start + k; }
+
+const uint8_t* texelAt(const sImgSource& s, int x, int y) {
+    const int row = s.bottomUp ? s.height - 1 - y : y;
+    return s.pixels + ptrdiff_t(row) * s.pitch + ptrdiff_t(x) * s.bytesPerPixel;
+}
+
+uint8_t* targetAt(const sImgTarget& d, int i, int j) {
+    return static_cast<uint8_t*>(d.pixels) + ptrdiff_t(d.y + j) * d.pitch + ptrdiff_t(d.x + i) * d.bytesPerPixel;
+}
+
+uint32_t field(uint32_t texel, int bits, int shift) { return bits > 0 ? (texel & pixFieldMask(bits, shift)) >> shift : 0; }
+
+// Red, green, blue and alpha of a source texel, with their bit counts.
+void readColour(const sImgSource& s, const uint8_t* t, uint32_t c[4], int b[4]) {
+    if (isPalette(s)) {
+        const uint8_t* e = s.palette + 3 * t[0];
+        c[0] = e[2], c[1] = e[1], c[2] = e[0], c[3] = 0;
+        b[0] = b[1] = b[2] = 8, b[3] = 0;
+        return;
+    }
+    const uint32_t v = pixLoad(t, s.bytesPerPixel);
+    for (int i = 0; i < 4; ++i) {
+        b[i] = s.bits[i];
+        c[i] = field(v, s.bits[i], s.shift[i]);
+    }
+}
+
+uint32_t readAlpha(const sImgSource& s, const uint8_t* t, int* bits) {
+    if (isPalette(s)) {
+        *bits = 8;
+        return s.palette[3 * t[0]];
+    }
+    *bits = s.alphaBits;
+    return field(pixLoad(t, s.bytesPerPixel), s.alphaBits, s.alphaShift);
+}
+
+bool isKey(const sImgSource& s, const uint8_t* t) {
+    const uint8_t* e = s.palette + 3 * t[0];
+    return (e[0] | e[1] | e[2]) == 0;
+}
+
+uint32_t colourMask(const sImgTarget& d) {
+    return pixFieldMask(d.bits[0], d.shift[0]) | pixFieldMask(d.bits[1], d.shift[1]) | pixFieldMask(d.bits[2], d.shift[2]);
+}
+
+uint32_t alphaMask(const sImgTarget& d) { return pixFieldMask(d.bits[3], d.shift[3]); }
+
+uint32_t byteMask(int bytes) { return bytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1u; }
+
+enum class Copy { Colour, Alpha, Key };
+
+bool usable(const sImgSource& s, const sImgTarget& d, Copy what) {
+    if (!validSource(s) || !validTarget(d)) return false;
+    if (what == Copy::Key) return isPalette(s);
+    if (what == Copy::Alpha) return isPalette(s) || s.alphaBits > 0;
+    return true;
+}
+
+int copyUnscaled(const sImgSource& s, int srcX, int srcY, int w, int h, const sImgTarget& d, Copy what) {
+    if (!usable(s, d, what) || !inside(s, srcX, srcY, w, h)) return 1;
+    const int aw = std::abs(w), ah = std::abs(h);
+    const uint32_t cmask = colourMask(d), amask = alphaMask(d);
+    const uint32_t opaque = byteMask(d.bytesPerPixel) & ~cmask;
+    for (int j = 0; j < ah; ++j) {
+        const int y = mirrored(srcY, h, j);
+        for (int i = 0; i < aw; ++i) {
+            const uint8_t* t = texelAt(s, mirrored(srcX, w, i), y);
+            uint8_t* out = targetAt(d, i, j);
+            uint32_t v;
+            if (what == Copy::Colour) {
+                uint32_t c[4];
+                int b[4];
+                readColour(s, t, c, b);
+                v = 0;
+                for (int ch = 0; ch < 3; ++ch) v |= pixConvertBits(c[ch], b[ch], d.bits[ch]) << d.shift[ch];
+                if (b[3] > 0)
+                    v |= pixConvertBits(c[3], b[3], d.bits[3]) << d.shift[3];
+                else
+                    v |= opaque;
+            } else {
+                uint32_t a;
+                if (what == Copy::Alpha) {
+                    int bits;
+                    const uint32_t value = readAlpha(s, t, &bits);
+                    a = pixConvertBits(value, bits, d.bits[3]) << d.shift[3];
+                } else {
+                    a = isKey(s, t) ? 0 : amask;
+                }
+                v = (pixLoad(out, d.bytesPerPixel) & ~amask) | (a & amask);
+            }
+            pixStore(out, v, d.bytesPerPixel);
+        }
+    }
+    return 0;
+}
+
+int copyScaled(const sImgSource& s, int srcX, int srcY, int sw, int sh, const sImgTarget& d, int dw, int dh, Copy what) {
+    if (!usable(s, d, what) || !inside(s, srcX, srcY, sw, sh)) return 1;
+    const int aw = std::abs(sw), ah = std::abs(sh);
+    if (dw < 0) dw = aw;
+    if (dh < 0) dh = ah;
+    if (dw == 0 || dh == 0 || aw == 0 || ah == 0) return 0;
+    // 16.16 steps; a shrink averages whole boxes, an enlargement repeats.
+    const long long stepX = (long long)aw * 65536 / dw, stepY = (long long)ah * 65536 / dh;
+    const int bx = stepX > 0xFFFF ? int(stepX >> 16) : 1;
+    const int by = stepY > 0xFFFF ? int(stepY >> 16) : 1;
+    const unsigned long long weight = 65536 / ((unsigned long long)bx * by);
+    const uint32_t cmask = colourMask(d), amask = alphaMask(d);
+    for (int j = 0; j < dh; ++j) {
+        const int row0 = int((j * stepY) >> 16);
+        for (int i = 0; i < dw; ++i) {
+            const int col0 = int((i * stepX) >> 16);
+            unsigned long long sum[3] = {0, 0, 0};
+            for (int yy = 0; yy < by; ++yy) {
+                const int y = mirrored(srcY, sh, row0 + yy < ah ? row0 + yy : ah - 1);
+                for (int xx = 0; xx < bx; ++xx) {
+                    const uint8_t* t = texelAt(s, mirrored(srcX, sw, col0 + xx < aw ? col0 + xx : aw - 1), y);
+                    if (what == Copy::Alpha) {
+                        int bits;
+                        const uint32_t a = readAlpha(s, t, &bits);
+                        sum[0] += pixConvertBits(a, bits, 8);
+                    } else {
+                        uint32_t c[4];
+                        int b[4];
+                        readColour(s, t, c, b);
+                        for (int ch = 0; ch < 3; ++ch) sum[ch] += pixConvertBits(c[ch], b[ch], 8);
+                    }
+                }
+            }
+            for (auto& value : sum) value = (value * weight) >> 16;
+            uint8_t* out = targetAt(d, i, j);
+            const uint32_t old = pixLoad(out, d.bytesPerPixel);
+            uint32_t v;
+            if (what == Copy::Colour) {
+                v = old & ~cmask;
+                for (int ch = 0; ch < 3; ++ch) v |= pixConvertBits(uint32_t(sum[ch]), 8, d.bits[ch]) << d.shift[ch];
+            } else if (what == Copy::Alpha) {
+                v = (old & ~amask) | ((pixConvertBits(uint32_t(sum[0]), 8, d.bits[3]) << d.shift[3]) & amask);
+            } else {
+                v = (old & ~amask) | ((sum[0] | sum[1] | sum[2]) ? amask : 0);
+            }
+            pixStore(out, v, d.bytesPerPixel);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int imgCopyColor(const sImgSource& src, int srcX, int srcY, int width, int height, const sImgTarget& dst) {
+    return copyUnscaled(src, srcX, srcY, width, height, dst, Copy::Colour);
+}
+
+int imgCopyAlpha(const sImgSource& src, int srcX, int srcY, int width, int height, const sImgTarget& dst) {
+    return copyUnscaled(src, srcX, srcY, width, height, dst, Copy::Alpha);
+}
+
+int imgCopyKeyAlpha(const sImgSource& src, int srcX, int srcY, int width, int height, const sImgTarget& dst) {
+    return copyUnscaled(src, srcX, srcY, width, height, dst, Copy::Key);
+}
+
+int imgCopyColorScaled(const sImgSource& src, int srcX, int srcY, int srcWidth, int srcHeight, const sImgTarget& dst,
+                       int dstWidth, int dstHeight) {
+    return copyScaled(src, srcX, srcY, srcWidth, srcHeight, dst, dstWidth, dstHeight, Copy::Colour);
+}
+
+int imgCopyAlphaScaled(const sImgSource& src, int srcX, int srcY, int srcWidth, int srcHeight, const sImgTarget& dst,
+                       int dstWidth, int dstHeight) {
+    return copyScaled(src, srcX, srcY, srcWidth, srcHeight, dst, dstWidth, dstHeight, Copy::Alpha);
+}
+
+int imgCopyKeyAlphaScaled(const sImgSource& src, int srcX, int srcY, int srcWidth, int srcHeight,
+                          const sImgTarget& dst, int dstWidth, int dstHeight) {
+    return copyScaled(src, srcX, srcY, srcWidth, srcHeight, dst, dstWidth, dstHeight, Copy::Key);
+}
+
+void imgDither(void* pixels, int bytesPerPixel, int pitch, int width, int height, int bitsA, int bitsB, int bitsC) {
+    if (!pixels || bytesPerPixel < 3 || width <= 0 || height <= 0) return;
+    const int bits[3] = {bitsA, bitsB, bitsC};
+    if (bits[0] >= 8 && bits[1] >= 8 && bits[2] >= 8) return;
+    int half[3], mask[3], top[3];
+    for (int ch = 0; ch < 3; ++ch) {
+        const int b = bits[ch] < 1 ? 1 : bits[ch] > 8 ? 8 : bits[ch];
+        half[ch] = b >= 8 ? 0 : 1 << (7 - b);
+        mask[ch] = ~((1 << (8 - b)) - 1);
+        top[ch] = 256 - (1 << (8 - b));
+    }
+    // One error per channel, carried along the serpentine path and across rows.
+    int error[3] = {0, 0, 0};
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(pixels) + ptrdiff_t(y) * pitch;
+        const bool leftward = (y & 1) == 0;
+        for (int k = 0; k < width; ++k) {
+            uint8_t* p = row + ptrdiff_t(leftward ? width - 1 - k : k) * bytesPerPixel;
+            for (int ch = 0; ch < 3; ++ch) {
+                if (bits[ch] >= 8) continue;
+                int& e = error[ch];
+                if (e > 0) --e;
+                else if (e < 0) ++e;
+                const int value = p[ch];
+                const int sum = value + e + half[ch];
+                if (sum < 0) {
+                    p[ch] = 0;
+                    e += value;
+                } else if ((sum & mask[ch]) >= 256) {
+                    p[ch] = uint8_t(top[ch]);
+                    e += value - 255;
+                } else {
+                    const int quantised = sum & mask[ch];
+                    p[ch] = uint8_t(quantised);
+                    e += value - quantised;
+                }
+            }
+        }
+    }
+}
+
+const uint8_t* imgGreyPalette() { return kGrey.entries; }

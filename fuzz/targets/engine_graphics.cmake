@@ -1,0 +1,4 @@
+game_fuzz_target(image_tga engine_graphics)
+game_fuzz_target(image_png engine_graphics)
+game_fuzz_target(image_jpeg engine_graphics)
+game_fuzz_target(xml_reader engine_graphics)
