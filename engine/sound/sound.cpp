@@ -21,8 +21,8 @@
 namespace {
 
 constexpr int kTableStart = 600;
-constexpr float kUpdateGapMs = 50.0f;
-constexpr float kThreadGapMs = 100.0f;
+constexpr int64_t kUpdateGapMs = 50;
+constexpr int64_t kThreadGapMs = 100;
 constexpr auto kThreadSleep = std::chrono::milliseconds(100);
 
 struct SoundSystem {
@@ -32,7 +32,7 @@ struct SoundSystem {
     uint32_t random = 125423;
     std::unique_ptr<plat::AudioDevice> device;
     plat::Mixer* mixer = nullptr;  // the device's, or the host's
-    float lastUpdate = 0.0f;
+    int64_t lastUpdate = 0;  // engine time of the last refill pass, ms
 
     // The mixing thread.
     std::thread thread;
@@ -366,7 +366,7 @@ int InitWith(std::unique_ptr<plat::AudioDevice> device, plat::Mixer* mixer, bool
         if (S().mixer) return 1;
         S().device = std::move(device);
         S().mixer = mixer;
-        S().lastUpdate = 0.0f;
+        S().lastUpdate = 0;
     }
     if (thread) StartThread(stepped);
     return 1;
@@ -543,8 +543,9 @@ void sndPauseAll(int resume) {
 void sndUpdate(int fromThread) {
     std::lock_guard<std::mutex> lock(S().lock);
     if (!S().mixer) return;
-    const float now = sysGetTime();
-    const float passed = now - S().lastUpdate;
+    // Whole milliseconds stay exact however long the game runs.
+    const int64_t now = sysGetTimeMs();
+    const int64_t passed = now - S().lastUpdate;
     if (passed < kUpdateGapMs || (fromThread && passed < kThreadGapMs)) return;
     S().lastUpdate = now;
     for (sSound* s : S().table) {

@@ -120,7 +120,7 @@ int sndPanToDb(float pan);
 // ---- Running without a device (tests and tools) ----
 
 // The sound system on a mixer that the caller renders and owns (it must
-// outlive sndDone); time comes from sysGetTime as always. With
+// outlive sndDone); time comes from the engine clock as always. With
 // `steppedThread` the mixing thread runs but makes a pass only when
 // sndStepThread asks; otherwise no thread runs.
 struct sndHost {
