@@ -31,7 +31,6 @@
 using HRESULT = int32_t;
 
 constexpr HRESULT kHrOk = 0;
-constexpr HRESULT kHrFalse = 1;
 // A positive Win32 error e becomes 0x80070000 | (e & 0xFFFF); 0 and negative
 // values pass unchanged.
 constexpr HRESULT HResultFromWin32(long e) {
@@ -39,7 +38,6 @@ constexpr HRESULT HResultFromWin32(long e) {
 }
 
 constexpr HRESULT kHrOutOfMemory = HRESULT(0x8007000Eu);  // E_OUTOFMEMORY
-constexpr HRESULT kHrUnexpected = HRESULT(0x8000FFFFu);   // E_UNEXPECTED
 constexpr HRESULT kHrLoginFailure = HResultFromWin32(12015);  // credentials asked for
 constexpr HRESULT kHrBadStatus = HResultFromWin32(12153);     // status not 200, 206, 401, 407
 constexpr HRESULT kHrInvalidUrl = HResultFromWin32(12005);
