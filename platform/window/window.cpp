@@ -76,6 +76,26 @@ int Window::Height() const {
     return h;
 }
 
+void Window::Show(bool shown) {
+    SDL_Window* w = static_cast<SDL_Window*>(m_native);
+    if (shown)
+        SDL_ShowWindow(w);
+    else
+        SDL_HideWindow(w);
+}
+
+void Window::Raise() { SDL_RaiseWindow(static_cast<SDL_Window*>(m_native)); }
+
+bool Window::HasInputFocus() const { return SDL_GetKeyboardFocus() == static_cast<SDL_Window*>(m_native); }
+
+void Window::SetClientSize(int width, int height) {
+    SDL_SetWindowSize(static_cast<SDL_Window*>(m_native), width, height);
+}
+
+void Window::CentreOnScreen() {
+    SDL_SetWindowPosition(static_cast<SDL_Window*>(m_native), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
 std::string VideoDriverName() {
     const char* name = SDL_GetCurrentVideoDriver();
     return name ? name : "";

@@ -29,6 +29,12 @@ public:
     bool PumpEvents();
     int Width() const;
     int Height() const;
+    // Placement, used by the renderer when it opens its device.
+    void Show(bool shown);
+    void Raise();  // to the front, with the input focus
+    bool HasInputFocus() const;
+    void SetClientSize(int width, int height);
+    void CentreOnScreen();
     // The underlying SDL_Window*, for the platform layer only.
     void* NativeHandle() const { return m_native; }
 
