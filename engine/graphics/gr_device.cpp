@@ -5,7 +5,10 @@
 #include <cstdlib>
 
 #include "engine/core/debug_output.h"
+#include "engine/core/error_log.h"
 #include "engine/core/ini.h"
+#include "engine/core/message_box.h"
+#include "engine/core/settings.h"
 #include "engine/graphics/gr_log.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/resman.h"
@@ -46,14 +49,7 @@ bool DesktopMode(plat::DisplayMode* mode) {
     return plat::GetDesktopMode(mode);
 }
 
-void Error(const char* text) {
-    plat::MessageBoxRequest box;
-    box.caption = "Error";
-    box.text = text;
-    box.flags = plat::kMessageBoxOk | plat::kMessageBoxIconError;
-    box.parent = g_grDeviceWindow;
-    plat::ShowMessageBox(box);
-}
+void Error(const char* text) { sysMessageBox(text, "Error", plat::kMessageBoxOk | plat::kMessageBoxIconError); }
 
 // A start-up that cannot go on: the program ends, and says it failed.
 [[noreturn]] void Fatal(const char* text) {
@@ -132,11 +128,11 @@ int grInit(int width, int height, int bitsPerPixel, int fullScreen, int sync, pl
         bitsPerPixel == g_grBitsPerPixel && g_grSceneState >= 0)
         return 0;
     plat::Window* target = window ? window : g_engineWindow;
-    if (IsEngineWindow(target)) target->Show(false);
+    if (IsEngineWindow(target)) target->Hide();
     if (!target) Fatal("Window not created");
     g_grDeviceWindow = target;
     // Any positive sync waits for the display's refresh.
-    const gFileName gameIni("game.ini");
+    const gFileName gameIni(cfgGetGameIniPath().c_str());
     if (sync < 0) sync = iniGetInt(&gameIni, "main", "sync", 0);
 
     grDone(true);
@@ -174,7 +170,7 @@ int grInit(int width, int height, int bitsPerPixel, int fullScreen, int sync, pl
         g_device.reset();
         g_grDevice = nullptr;
         if (target->HasInputFocus()) {
-            grLogError("ERROR: Video card compatible with DirectX 8.0 or higher version not found\n");
+            logError("ERROR: Video card compatible with DirectX 8.0 or higher version not found\n");
             Error("Video card compatible with DirectX 8.0 or higher version not found");
             return 3;
         }
@@ -191,11 +187,11 @@ int grInit(int width, int height, int bitsPerPixel, int fullScreen, int sync, pl
     ChooseTextureFormats();
     g_grPresentParity = 1;
     grPlaceWindow(backWidth, backHeight);
-    g_grSpriteQuality = iniGetInt(&gameIni, "main", "SpriteQuality", 0);
+    g_grSpriteQuality = cfgGetInt("main", "SpriteQuality", nullptr, 0);
     grRestoreDeviceObjects();
     grSetClip(0, 0, width, height);
     if (g_engineWindow) {
-        g_engineWindow->Show(true);
+        g_engineWindow->Show();
         g_engineWindow->Raise();
     }
     return 0;
@@ -293,5 +289,6 @@ void grPlaceWindow(int width, int height) {
     plat::Window* w = g_grDeviceWindow;
     if (!IsEngineWindow(w) || g_sysFullScreen) return;
     w->SetClientSize(width, height);
-    w->CentreOnScreen();
+    int screenW = 0, screenH = 0;
+    if (w->DesktopSize(&screenW, &screenH)) w->SetPosition((screenW - width) / 2, (screenH - height) / 2);
 }

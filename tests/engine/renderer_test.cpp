@@ -4,6 +4,9 @@
 // device loss.
 
 #include <cmath>
+#include <cstdio>
+
+#include "engine/core/error_log.h"
 
 #include "tests/engine/renderer_fixture.h"
 
@@ -434,9 +437,15 @@ TEST_F(Frame, PresentEndsTheFrameShowsItAndClearsTheCounters) {
     EXPECT_EQ(g_grPresentParity, 0);
     EXPECT_EQ(g_grSceneState, 0);
     for (int c : g_grFrameCounters) EXPECT_EQ(c, 0);
-    testing::internal::CaptureStderr();
+    logCloseErrorLog();  // the next error starts a new log
     grDBGOut();
-    const std::string out = testing::internal::GetCapturedStderr();
+    logCloseErrorLog();
+    std::string out;
+    if (FILE* f = std::fopen("gerr.log", "rb")) {
+        char buf[4096];
+        out.assign(buf, std::fread(buf, 1, sizeof buf, f));
+        std::fclose(f);
+    }
     EXPECT_NE(out.find("STATISTICS:"), std::string::npos);
     EXPECT_NE(out.find("NumberVertex = 0"), std::string::npos);
 }
