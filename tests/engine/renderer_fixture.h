@@ -3,16 +3,19 @@
 // OpenGL device of a hidden offscreen window), and closed after each test.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/error_log.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/resman.h"
 #include "platform/gpu/recording_device.h"
 #include "platform/window/window.h"
+#include "tests/engine/temp_folder.h"
 
 class RendererTest : public ::testing::Test {
 protected:
@@ -26,6 +29,8 @@ protected:
     static void TearDownTestSuite() { s_window.reset(); }
 
     void SetUp() override {
+        // The error log and texture dumps are written to the current folder.
+        if (!getcwd(m_oldFolder, sizeof m_oldFolder) || chdir(folder.Path().c_str()) != 0) m_oldFolder[0] = 0;
         g_grSceneState = -1;
         s_events.clear();
         if (!recording) return;
@@ -67,6 +72,8 @@ protected:
         g_grSceneState = -1;
         g_grClip = grClipRect();
         rec = nullptr;
+        logCloseErrorLog();
+        if (m_oldFolder[0] && chdir(m_oldFolder) != 0) m_oldFolder[0] = 0;
     }
 
     void Open(int width = 800, int height = 600, int fullScreen = 0) {
@@ -90,6 +97,8 @@ protected:
 
     static void RecordEvent(int code, int a, int b) { s_events.push_back({code, a, b}); }
 
+    TempFolder folder;
+    char m_oldFolder[4096] = {};
     bool recording = true;
     plat::RecordingDevice* rec = nullptr;
     int devicesMade = 0;

@@ -4,9 +4,7 @@
 // device loss.
 
 #include <cmath>
-#include <cstdio>
 
-#include "engine/core/error_log.h"
 
 #include "tests/engine/renderer_fixture.h"
 
@@ -437,17 +435,29 @@ TEST_F(Frame, PresentEndsTheFrameShowsItAndClearsTheCounters) {
     EXPECT_EQ(g_grPresentParity, 0);
     EXPECT_EQ(g_grSceneState, 0);
     for (int c : g_grFrameCounters) EXPECT_EQ(c, 0);
-    logCloseErrorLog();  // the next error starts a new log
+}
+
+TEST_F(Frame, DebugDumpListsTexturesSavesThemAndPrintsTheCounters) {
+    CBaseTexture* first = SolidTexture(4, 4, ~0u);
+    CBaseTexture* second = SolidTexture(8, 4, 0xFF0000FFu);
+    AppendQuad(0, 0, 8, 8, ~0u, kSprite, second);
+    grFlush();
     grDBGOut();
     logCloseErrorLog();
-    std::string out;
-    if (FILE* f = std::fopen("gerr.log", "rb")) {
-        char buf[4096];
-        out.assign(buf, std::fread(buf, 1, sizeof buf, f));
-        std::fclose(f);
-    }
-    EXPECT_NE(out.find("STATISTICS:"), std::string::npos);
-    EXPECT_NE(out.find("NumberVertex = 0"), std::string::npos);
+    const std::string log = folder.Read("gerr.log");
+    EXPECT_EQ(log.find("TextureLib[0]"), std::string::npos);  // the first entry is not listed
+    EXPECT_NE(log.find("TextureLib[1]: 8x4 RGBA"), std::string::npos);
+    EXPECT_NE(log.find("STATISTICS:"), std::string::npos);
+    EXPECT_NE(log.find("DrawPrimitive = 1"), std::string::npos);
+    EXPECT_NE(log.find("NumberVertex = 4"), std::string::npos);
+    EXPECT_NE(log.find("SetMaterial = 0"), std::string::npos);
+    EXPECT_FALSE(folder.Exists("000.tga"));
+    const std::string tga = folder.Read("001.tga");
+    ASSERT_GE(tga.size(), 18u + 8 * 4 * 4);
+    EXPECT_EQ(uint8_t(tga[12]), 8);  // width
+    EXPECT_EQ(uint8_t(tga[18]), 0xFF);  // blue of the first pixel
+    first->Release();
+    second->Release();
 }
 
 // --- device loss ---
