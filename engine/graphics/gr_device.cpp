@@ -276,6 +276,10 @@ void grReloadAllSprites(bool doIt) {
     if (doIt && g_spriteOps.reloadAll) g_spriteOps.reloadAll();
 }
 
+void grLogAllSprites() {
+    if (g_spriteOps.logAll) g_spriteOps.logAll();
+}
+
 void grUnloadAllSprites() {
     if (g_spriteOps.unloadAll) g_spriteOps.unloadAll();
 }

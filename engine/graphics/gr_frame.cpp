@@ -11,6 +11,7 @@
 #include "platform/window/window.h"
 
 void grTellGameOfReset();
+void grLogAllSprites();
 
 sRenderState g_grAppliedState;
 grClipRect g_grClip;
@@ -555,6 +556,11 @@ CRenderTarget* grSetRenderTarget(CRenderTarget* target) {
     if (!target) target = g_grBackBufferTarget;
     if (!target) return previous;
     target->Select();
+    if (!target->m_loaded) {
+        grLogError("A render target of %dx%d cannot be made; drawing stays where it was", target->m_width,
+                   target->m_height);
+        return previous;
+    }
     g_grRenderTarget = target;
     grSetClip(0, 0, target->m_width, target->m_height);
     if (!g_grRenderBatch.HasBuffers()) g_grRenderBatch.CreateBuffers();
@@ -571,6 +577,7 @@ void grClear(CRenderTarget* target, const sColor4c* colour) {
 // --- debug dump ---
 
 void grDBGOut() {
+    grLogAllSprites();
     for (int i = 1; i < g_grTextureTable.count; ++i) {
         CBaseTexture* t = g_grTextureTable[i];
         if (!t) continue;

@@ -76,6 +76,7 @@ struct grSpriteTableOps {
     void (*unloadAll)() = nullptr;
     void (*reloadAll)() = nullptr;
     void (*deleteAll)() = nullptr;
+    void (*logAll)() = nullptr;  // the debug dump's list of sprites
 };
 void grSetSpriteTableOps(const grSpriteTableOps& ops);
 
@@ -176,7 +177,8 @@ void grPopMatrix();
 void grReapplyWorld();
 void grApplyRenderState(const sRenderState& state);
 CRenderTarget* grGetRenderTarget();
-// Null selects the back buffer; the target selected before.
+// Null selects the back buffer; the target selected before. A target that
+// cannot be made on the device is not selected.
 CRenderTarget* grSetRenderTarget(CRenderTarget* target);
 void grClear(CRenderTarget* target, const sColor4c* colour);
 // The renderer's textures and frame counters, written to the error log.

@@ -1,23 +1,23 @@
 #pragma once
 // The renderer opened on a recording device (or, for pixel tests, on the
 // OpenGL device of a hidden offscreen window), and closed after each test.
+// The test's folder is the start and current folder: game.ini, the error
+// log and texture dumps are there.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/error_log.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/resman.h"
 #include "platform/gpu/recording_device.h"
 #include "platform/window/window.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/engine/user_fixture.h"
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public UserTest {
 protected:
     static void SetUpTestSuite() {
         plat::WindowDesc desc;
@@ -29,8 +29,7 @@ protected:
     static void TearDownTestSuite() { s_window.reset(); }
 
     void SetUp() override {
-        // The error log and texture dumps are written to the current folder.
-        if (!getcwd(m_oldFolder, sizeof m_oldFolder) || chdir(folder.Path().c_str()) != 0) m_oldFolder[0] = 0;
+        UserTest::SetUp();
         g_grSceneState = -1;
         s_events.clear();
         if (!recording) return;
@@ -43,6 +42,7 @@ protected:
                 *error = "no device in this test";
                 return nullptr;
             }
+            lastVsync = d.vsync;
             plat::DeviceDesc made = d;
             if (d.fullScreen) {
                 made.width = desktop.width;
@@ -72,8 +72,7 @@ protected:
         g_grSceneState = -1;
         g_grClip = grClipRect();
         rec = nullptr;
-        logCloseErrorLog();
-        if (m_oldFolder[0] && chdir(m_oldFolder) != 0) m_oldFolder[0] = 0;
+        UserTest::TearDown();
     }
 
     void Open(int width = 800, int height = 600, int fullScreen = 0) {
@@ -97,9 +96,8 @@ protected:
 
     static void RecordEvent(int code, int a, int b) { s_events.push_back({code, a, b}); }
 
-    TempFolder folder;
-    char m_oldFolder[4096] = {};
     bool recording = true;
+    bool lastVsync = false;
     plat::RecordingDevice* rec = nullptr;
     int devicesMade = 0;
     int failCreations = 0;

@@ -135,6 +135,30 @@ TEST_F(RendererTest, ModeChangeKeepsTexturesAndTargetsWithTheirPixels) {
     t->Release();
 }
 
+TEST_F(RendererTest, EngineWindowIsSizedShownAndPresentKeepsItSized) {
+    grSetEngineWindow(s_window.get());
+    ASSERT_EQ(0, grInit(320, 240, 32, 0, 0, nullptr));
+    EXPECT_EQ(g_grDeviceWindow, s_window.get());
+    EXPECT_EQ(s_window->Width(), 320);
+    EXPECT_EQ(s_window->Height(), 240);
+    s_window->SetClientSize(500, 400);
+    grBeginScene();
+    grPresent(nullptr, nullptr);
+    EXPECT_EQ(s_window->Width(), 320);
+    grSetEngineWindow(nullptr);
+    s_window->Hide();
+}
+
+TEST_F(RendererTest, SettingsGiveTheSyncAndTheSpriteQuality) {
+    dir.Write("game.ini", "[main]\r\nsync=1\r\nSpriteQuality=2\r\n");
+    Restart();
+    ASSERT_EQ(0, grInit(800, 600, 32, 0, -1, s_window.get()));
+    EXPECT_TRUE(lastVsync);  // a negative sync asks the settings
+    EXPECT_EQ(g_grSpriteQuality, 2);
+    ASSERT_EQ(0, grInit(800, 600, 32, 0, 0, s_window.get()));
+    EXPECT_FALSE(lastVsync);
+}
+
 TEST_F(RendererTest, CardWithoutTheNeededOperationsIsRefused) {
     caps.opAdd = false;
     // The test window never has the input focus: no message, result 2.
@@ -387,6 +411,13 @@ TEST_F(Frame, RenderTargetTakesTheClipAndTheBatchIsFlushedFirst) {
     EXPECT_EQ(grSetRenderTarget(nullptr), target);
     EXPECT_EQ(grGetRenderTarget(), g_grBackBufferTarget);
     g_grResman.Release(target);
+
+    CRenderTarget unmade(64, 64);
+    rec->FailRenderTargetCreations(1);
+    rec->ClearCalls();
+    EXPECT_EQ(grSetRenderTarget(&unmade), g_grBackBufferTarget);
+    EXPECT_EQ(grGetRenderTarget(), g_grBackBufferTarget);
+    EXPECT_TRUE(Calls(0, {"SetRenderTarget", "SetViewport"}).empty());
 }
 
 // --- present ---
@@ -444,15 +475,15 @@ TEST_F(Frame, DebugDumpListsTexturesSavesThemAndPrintsTheCounters) {
     grFlush();
     grDBGOut();
     logCloseErrorLog();
-    const std::string log = folder.Read("gerr.log");
+    const std::string log = dir.Read("gerr.log");
     EXPECT_EQ(log.find("TextureLib[0]"), std::string::npos);  // the first entry is not listed
     EXPECT_NE(log.find("TextureLib[1]: 8x4 RGBA"), std::string::npos);
     EXPECT_NE(log.find("STATISTICS:"), std::string::npos);
     EXPECT_NE(log.find("DrawPrimitive = 1"), std::string::npos);
     EXPECT_NE(log.find("NumberVertex = 4"), std::string::npos);
     EXPECT_NE(log.find("SetMaterial = 0"), std::string::npos);
-    EXPECT_FALSE(folder.Exists("000.tga"));
-    const std::string tga = folder.Read("001.tga");
+    EXPECT_FALSE(dir.Exists("000.tga"));
+    const std::string tga = dir.Read("001.tga");
     ASSERT_GE(tga.size(), 18u + 8 * 4 * 4);
     EXPECT_EQ(uint8_t(tga[12]), 8);  // width
     EXPECT_EQ(uint8_t(tga[18]), 0xFF);  // blue of the first pixel
