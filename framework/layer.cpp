@@ -212,6 +212,23 @@ void CLayer::UpdateTree(float dt) {
     UpdateActions(dt);
 }
 
+void CLayer::DrawTree() {
+    if (!IsVisible()) return;
+    SetMatrix();
+    // Back to front: the front child is drawn last, on top.
+    BeginWalk();
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+        IChildable* c = *it;
+        if (!c || !c->IsLive()) continue;
+        if (CLayer* layer = c->AsLayer()) layer->DrawTree();
+        else c->DrawIfVisible();
+    }
+    EndWalk();
+    // The layer's own picture lies above its children.
+    DrawIfVisible();
+    ResetMatrix();
+}
+
 // --- input -------------------------------------------------------------------
 
 template <class Dispatch, class Send>
@@ -280,5 +297,13 @@ void CLayer::OnTransformChanged() {
     BeginWalk();
     for (IChildable* c : m_children)
         if (ITransformable* t = c ? CheckedCast<ITransformable>(c) : nullptr) t->SetParentMatrix(m_matrix);
+    EndWalk();
+}
+
+void CLayer::OnColorChanged() {
+    const sColor4c color = GetColor();
+    BeginWalk();
+    for (IChildable* c : m_children)
+        if (IColorable* target = c ? CheckedCast<IColorable>(c) : nullptr) target->SetParentColor(color);
     EndWalk();
 }

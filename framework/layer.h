@@ -13,13 +13,18 @@
 
 #include "framework/action.h"
 #include "framework/childable.h"
+#include "framework/colorable.h"
 #include "framework/delegate.h"
 #include "framework/transformable.h"
 
 #include <list>
 #include <string>
 
-class CLayer : public IChildable, public ITransformable, public IDelegateCalled, public IActionable {
+class CLayer : public IChildable,
+               public ITransformable,
+               public IColorable,
+               public IDelegateCalled,
+               public IActionable {
 public:
     CLayer() { m_asLayer = this; }
     CLayer(const CLayer&) = delete;
@@ -40,6 +45,7 @@ public:
     virtual void RemoveAllChildren();
 
     void UpdateTree(float dt);
+    void DrawTree();
 
     void DispatchMouseDown(int button, vec2 pos, SEventHandled* handled);
     void DispatchMouseUp(int button, vec2 pos, SEventHandled* handled);
@@ -72,8 +78,12 @@ public:
 
     // Hands the new world matrix to every transformable child.
     void OnTransformChanged() override;
+    // Hands the effective colour to every colourable child.
+    void OnColorChanged() override;
 
 protected:
+    // Front first. While a walk of the list runs, a child unlinked at once
+    // leaves a null entry here until the walk ends.
     std::list<IChildable*> m_children;
     bool m_modal = false;
 

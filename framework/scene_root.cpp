@@ -19,6 +19,11 @@ void CSceneRoot::Update(float dt) {
     if (m_root) m_root->UpdateTree(dt);
 }
 
+void CSceneRoot::Draw() {
+    if (m_root) m_root->DrawTree();
+    ITransformable::EndFrameMatrices();
+}
+
 void CSceneRoot::DispatchMouseDown(int button, vec2 pos) {
     SEventHandled handled(false);
     if (m_root) m_root->DispatchMouseDown(button, pos, &handled);

@@ -17,6 +17,9 @@ public:
     // The forwarders do nothing while the root is null. Every event starts
     // with a fresh unhandled flag.
     void Update(float dt);
+    // Also brings the drawing transform back to the identity for the next
+    // frame, should a node have forgotten to pop its matrix.
+    void Draw();
     void DispatchMouseDown(int button, vec2 pos);
     void DispatchMouseUp(int button, vec2 pos);
     void DispatchMouseMove(int buttons, vec2 pos);

@@ -1,10 +1,37 @@
 #include "framework/transformable.h"
 
+#include "engine/core/message_box.h"
+#include "engine/graphics/renderer.h"
+
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
 const float kTwoPi = 6.2831855f;
+
+// The world matrices pushed while drawing; the renderer's own stack is kept
+// one deep and its world matrix always equals the top of this one.
+std::vector<mat4> s_matrixStack;
+bool s_matrixFirstUse = true;
+bool s_matrixLossReported = false;
+const size_t kLostMatrixDepth = 1000;
+
+void ReportLostMatrix() {
+    if (s_matrixLossReported) return;
+    s_matrixLossReported = true;
+    sysMessageBox("ResetMatrix() is lost", "Error", 0);
+}
+
+// The renderer takes the sixteen floats in the same row order.
+void LoadRendererMatrix(const mat4& m) {
+    grMatrix g;
+    static_assert(sizeof(g.m) == sizeof(m.row), "a matrix is sixteen floats");
+    std::memcpy(g.m, m.row, sizeof g.m);
+    grPushMatrix();
+    grSetMatrix(&g);
+}
 
 }  // namespace
 
@@ -80,3 +107,36 @@ void ITransformable::SnapToPixel() {
     vec2 origin = LocalToWorld(vec2(0, 0));
     MoveBy(GlobalToLocal(vec2(std::ceil(origin.x), std::ceil(origin.y))));
 }
+
+// The very first use pushes once on the renderer's stack; from then on
+// every change pops that entry and pushes the new one.
+static void FirstMatrixUse() {
+    if (!s_matrixFirstUse) return;
+    s_matrixFirstUse = false;
+    LoadRendererMatrix(mat4());
+}
+
+void ITransformable::SetMatrix() const {
+    FirstMatrixUse();
+    grPopMatrix();
+    s_matrixStack.push_back(m_matrix);
+    LoadRendererMatrix(m_matrix);
+    if (s_matrixStack.size() >= kLostMatrixDepth) ReportLostMatrix();
+}
+
+void ITransformable::ResetMatrix() const {
+    FirstMatrixUse();
+    grPopMatrix();
+    if (!s_matrixStack.empty()) s_matrixStack.pop_back();
+    LoadRendererMatrix(s_matrixStack.empty() ? mat4() : s_matrixStack.back());
+}
+
+void ITransformable::EndFrameMatrices() {
+    if (s_matrixStack.empty()) return;
+    ReportLostMatrix();
+    s_matrixStack.clear();
+    grPopMatrix();
+    LoadRendererMatrix(mat4());
+}
+
+int ITransformable::GetMatrixStackDepth() { return int(s_matrixStack.size()); }

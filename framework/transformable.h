@@ -61,6 +61,17 @@ public:
     // coordinate rounded up).
     void SnapToPixel();
 
+    // Makes this node's world matrix the renderer's drawing transform until
+    // the matching ResetMatrix, in the same draw. World matrices are
+    // absolute: the stack only remembers what to go back to.
+    void SetMatrix() const;
+    void ResetMatrix() const;
+    // The end of a frame's drawing: a matrix left on the stack by a forgotten
+    // ResetMatrix is reported (once in a run) and the stack is emptied, so the
+    // next frame starts from the identity.
+    static void EndFrameMatrices();
+    static int GetMatrixStackDepth();
+
 protected:
     vec2 m_pos;
     vec2 m_pivot;
