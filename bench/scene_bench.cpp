@@ -3,14 +3,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/graphics/renderer.h"
 #include "framework/layer.h"
+#include "framework/scene_root.h"
+#include "platform/window/window.h"
 
 namespace {
 
 // A leaf with a transform that drifts a little every update.
+// It draws under its own world matrix, as a sprite node does.
 class Drifter : public IChildable, public ITransformable {
 public:
     void Update(float dt) override { MoveBy(dt, 0); }
+    void Draw() override {
+        SetMatrix();
+        ResetMatrix();
+    }
 };
 
 const int kLayers = 100;
@@ -69,5 +81,32 @@ void BM_UpdateWithChurn(benchmark::State& state) {
     delete root;
 }
 BENCHMARK(BM_UpdateWithChurn)->Unit(benchmark::kMicrosecond);
+
+// Draw frames of the tree through the renderer on the OpenGL device of a
+// hidden window: the walk and one matrix push and pop for every node. No
+// picture is drawn, so this is the tree's own cost per frame.
+void BM_DrawTree(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    plat::WindowDesc desc;
+    desc.hidden = true;
+    std::string error;
+    std::unique_ptr<plat::Window> window = plat::Window::Create(desc, &error);
+    if (!window || grInit(800, 600, 32, 0, 0, window.get()) != 0 || !g_grDevice) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    CLayer* root = BuildTree();
+    CSceneRoot::SetRoot(root);
+    for (auto _ : state) {
+        grBeginScene();
+        CSceneRoot::Get()->Draw();
+        grPresent(nullptr, nullptr);
+    }
+    state.SetItemsProcessed(state.iterations() * (1 + kLayers * (1 + kLeavesPerLayer)));
+    CSceneRoot::SetRoot(nullptr);
+    delete root;
+    grDone(false);
+}
+BENCHMARK(BM_DrawTree)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
