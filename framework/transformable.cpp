@@ -49,6 +49,9 @@ void ITransformable::Move(vec2 pos) {
 }
 
 void ITransformable::Rotate(float angle) {
+    // Far outside a turn, subtracting one turn at a time would never end.
+    if (std::isinf(angle)) angle = 0;
+    else if (std::fabs(angle) > 1e6f) angle = std::fmod(angle, kTwoPi);
     while (angle > kTwoPi) angle -= kTwoPi;
     while (angle < 0) angle += kTwoPi;
     m_angle = angle;

@@ -153,11 +153,14 @@ mat4 R(float a) {
 TEST(TransformableTest, AngleIsKeptWithinATurn) {
     struct Case {
         float in, out;
-    } cases[] = {{-0.5f, kTwoPi - 0.5f}, {7.0f, 7.0f - kTwoPi}, {kTwoPi, kTwoPi}, {0, 0}, {-kTwoPi * 2, 0}};
+    } cases[] = {{-0.5f, kTwoPi - 0.5f}, {7.0f, 7.0f - kTwoPi}, {kTwoPi, kTwoPi}, {0, 0}, {-kTwoPi * 2, 0},
+                  {1e30f, std::fmod(1e30f, kTwoPi)}, {-1e30f, std::fmod(-1e30f, kTwoPi) + kTwoPi}, {INFINITY, 0}};
     for (const Case& c : cases) {
         ITransformable t;
         t.Rotate(c.in);
         EXPECT_NEAR(t.GetAngle(), c.out, 1e-5f) << c.in;
+        EXPECT_GE(t.GetAngle(), 0);
+        EXPECT_LE(t.GetAngle(), kTwoPi);
     }
 }
 
