@@ -135,15 +135,19 @@ CAction CAction::Clone() {
 
 IActionable::~IActionable() {
     for (WalkFrame* f = m_walk; f; f = f->outer) f->ownerDeleted = true;
-    if (!m_actions) return;
-    for (CActionImpl* a : *m_actions) {
-        CActionRegistry::Get()->Remove(a->GetId());
-        // An action being stepped is still on the stack; its walk deletes it.
-        bool stepping = false;
-        for (WalkFrame* f = m_walk; f; f = f->outer) stepping = stepping || f->current == a;
-        if (!stepping) delete a;
+    // Taken out first, so that what a dying action does to its owner meets
+    // an empty owner.
+    while (std::set<CActionImpl*>* actions = m_actions) {
+        m_actions = nullptr;
+        for (CActionImpl* a : *actions) {
+            CActionRegistry::Get()->Remove(a->GetId());
+            // An action being stepped is still on the stack; its walk deletes it.
+            bool stepping = false;
+            for (WalkFrame* f = m_walk; f; f = f->outer) stepping = stepping || f->current == a;
+            if (!stepping) delete a;
+        }
+        delete actions;
     }
-    delete m_actions;
 }
 
 void IActionable::Run(CAction& action) {
