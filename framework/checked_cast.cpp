@@ -1,6 +1,6 @@
 #include "framework/checked_cast.h"
 
-#include "framework/debug_output.h"
+#include "engine/core/debug_output.h"
 
 #include <cinttypes>
 #include <cstdint>
@@ -10,5 +10,5 @@ void ReportCastFailure(const void* p) {
     char text[10240];
     std::snprintf(text, sizeof text, "cast(0x%" PRIxPTR "): an unknown exception has caught.\n\n",
                   reinterpret_cast<std::uintptr_t>(p));
-    DebugOutput(text);
+    logOutput(text);
 }

@@ -1,6 +1,6 @@
 #include "framework/log.h"
 
-#include "framework/debug_output.h"
+#include "engine/core/debug_output.h"
 
 #include "engine/core/str.h"
 
@@ -33,7 +33,7 @@ void CLogFile::WriteLine(const char* text) {
         std::fputs(line.c_str(), m_file);
         std::fflush(m_file);
     }
-    DebugOutput(line.c_str());
+    logOutput(line.c_str());
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "framework/money.h"
 
-#include "framework/debug_output.h"
+#include "engine/core/debug_output.h"
 #include "framework/log.h"
 
 #include "engine/core/str.h"
@@ -132,6 +132,6 @@ void SMoney::Dump() const {
     for (const auto& [name, count] : m_res) {
         char line[1024];
         strPrintf(line, int(sizeof line), "%s : %i\n", name.c_str(), int(count));
-        DebugOutput(line);
+        logOutput(line);
     }
 }

@@ -1,6 +1,6 @@
 #include "framework/trace.h"
 
-#include "framework/debug_output.h"
+#include "engine/core/debug_output.h"
 #include "framework/utils.h"
 
 #include "engine/core/str.h"
@@ -16,7 +16,7 @@ namespace {
 void TraceText(const char* text) {
     char line[10240];
     strPrintf(line, int(sizeof line), "%s = %s\n", TraceName.c_str(), text);
-    DebugOutput(line);
+    logOutput(line);
 }
 
 template <class T>
@@ -53,12 +53,12 @@ void TraceValue(const pugi::xml_node& node) {
 TraceScope::TraceScope(const char* name) : m_label(size_t(TraceDepth), '|') {
     m_label += name ? name : "";
     ++TraceDepth;
-    DebugOutput((m_label + " BEGIN\n").c_str());
+    logOutput((m_label + " BEGIN\n").c_str());
 }
 
 TraceScope::~TraceScope() {
     --TraceDepth;
-    DebugOutput((m_label + " END\n").c_str());
+    logOutput((m_label + " END\n").c_str());
 }
 
 void tracefunctions::writeStdString::write(const void* data, size_t size) {

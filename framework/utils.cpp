@@ -1,7 +1,11 @@
 #include "framework/utils.h"
 
+#include "engine/core/mem.h"
+#include "engine/core/pack.h"
+#include "engine/core/settings.h"
 #include "engine/core/str.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -47,6 +51,31 @@ std::string FormatNumber(float value, int decimals, int minDigits, char groupSep
         out += fraction;
     }
     return out;
+}
+
+std::string LoadTextFile(const std::string& path) {
+    std::string lower = path;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    const gFileName name(lower.c_str());
+    char* data = nullptr;
+    const int size = fileLoad(&name, &data);
+    std::string text;
+    if (data && size > 0) text.assign(data, size_t(size));
+    if (data) memFree(data);
+    return text;
+}
+
+std::string LoadUserFile(const std::string& name) {
+    const int size = fileUserGetSize(name.c_str());
+    if (size <= 0) return std::string();
+    std::string text(size_t(size), ' ');
+    text.resize(size_t(std::max(0, fileUserRead(text.data(), size, name.c_str()))));
+    return text;
+}
+
+void SaveUserFile(const std::string& name, const std::string& text) {
+    fileUserWrite(text.data(), int(text.size()), name.c_str());
 }
 
 std::string PrependChar(char c, const std::string& s) { return c + s; }

@@ -14,6 +14,17 @@ std::string FormatFixed(double value, int decimals);
 // Digits are cut, never rounded: 3.999 with 2 decimals is "3.99".
 std::string FormatNumber(float value, int decimals, int minDigits, char groupSep, char point);
 
+// The whole data file as text (bytes as they are), "" when it cannot be
+// read. The path is lower-cased (ASCII) first, then looked up like every
+// data file: loaded packs, the language's localisation folder, the start
+// folder, names matched ignoring case on disk.
+std::string LoadTextFile(const std::string& path);
+
+// A whole file of the user folder as text, "" when it cannot be read.
+std::string LoadUserFile(const std::string& name);
+// Replaces a file of the user folder by text.
+void SaveUserFile(const std::string& name, const std::string& text);
+
 std::string PrependChar(char c, const std::string& s);
 
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.

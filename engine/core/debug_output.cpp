@@ -1,15 +1,21 @@
 #include "engine/core/debug_output.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
 #include "engine/core/str.h"
+#include "engine/core/sys_services.h"
 
 namespace {
 
 constexpr int kTraceBufferSize = 4096;
+constexpr int kUnread = -12345;
 
-int g_verbosity = 0;
+void WriteToStderr(const char* text) { std::fputs(text, stderr); }
+
+std::atomic<logOutputSink> g_sink{WriteToStderr};
+int g_verbosity = kUnread;
 // Set while a trace is printed, so a trace caused by printing is dropped.
 bool g_tracing = false;
 
@@ -18,16 +24,37 @@ bool g_tracing = false;
 void Emit(const char* prefix, bool endLine, const char* format, va_list args) {
     char text[kTraceBufferSize];
     const int length = strVPrintf(text, sizeof text, format, args);
-    std::fputs(prefix, stderr);
-    std::fputs(text, stderr);
-    if (endLine && (length == 0 || text[length - 1] != '\n')) std::fputc('\n', stderr);
+    const bool addEnd = endLine && (length == 0 || text[length - 1] != '\n');
+    char line[kTraceBufferSize + 16];
+    strPrintf(line, sizeof line, "%s%s%s", prefix, text, addEnd ? "\n" : "");
+    logOutput(line);
 }
 
 }  // namespace
 
-int logGetVerbosity() { return g_verbosity; }
+void logOutput(const char* text) {
+    if (text) g_sink.load()(text);
+}
 
-void logSetVerbosity(int level) { g_verbosity = level; }
+logOutputSink logSetOutputSink(logOutputSink sink) { return g_sink.exchange(sink ? sink : WriteToStderr); }
+
+int logGetVerbosity() {
+    if (g_verbosity != kUnread) return g_verbosity;
+    // Traces while the user folder is being found see the default, and the
+    // settings are read later.
+    if (!*sysGetEngineIniPath()) return 0;
+    // Reading the settings may trace; those traces see the default.
+    g_verbosity = 0;
+    g_verbosity = engineIniGetInt("verbose", 0);
+    return g_verbosity;
+}
+
+void logSetVerbosity(int level) {
+    g_verbosity = level;
+    engineIniSetInt("verbose", level);
+}
+
+void logForgetVerbosity() { g_verbosity = kUnread; }
 
 void logVerbose(int level, const char* format, ...) {
     if (g_tracing) return;

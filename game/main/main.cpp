@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/core/folders.h"
+#include "engine/core/message_box.h"
 #include "platform/gpu/gl_context.h"
 #include "platform/window/window.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    sysSetCommandLine(argc, argv);
     std::string error;
     plat::WindowDesc desc;
     desc.title = "Game";
@@ -16,8 +19,11 @@ int main(int, char**) {
         std::fprintf(stderr, "Error: %s\n", error.c_str());
         return 1;
     }
+    // Boxes open above the game window while it exists.
+    sysSetMessageBoxParent(window.get());
     auto gl = plat::GlContext::Create(*window, &error);
     if (!gl) {
+        sysSetMessageBoxParent(nullptr);
         std::fprintf(stderr, "Error: %s\n", error.c_str());
         return 1;
     }
@@ -32,5 +38,6 @@ int main(int, char**) {
         gl->Present();
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    sysSetMessageBoxParent(nullptr);
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "framework/log.h"
 
-#include "framework/debug_output.h"
+#include "engine/core/debug_output.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(LogFile, FirstUseReplacesLogTxtAndWritesEveryLine) {
     EXPECT_EXIT(
         {
             if (chdir(dir.c_str()) != 0) std::_Exit(2);
-            SetDebugOutputSink(Record);
+            logSetOutputSink(Record);
             LogError("x=%d", 5);
             LogAssert(true, "never");
             LogAssert(false, "a");
@@ -60,11 +60,11 @@ TEST(LogFile, FirstUseReplacesLogTxtAndWritesEveryLine) {
 
 TEST(LogFile, AFileThatCannotBeOpenedStillFeedsTheDebugOutput) {
     g_output.clear();
-    DebugOutputSink old = SetDebugOutputSink(Record);
+    logOutputSink old = logSetOutputSink(Record);
     {
         CLogFile log("/nonexistent-folder/for/log");
         log.WriteLine("kept");
     }
-    SetDebugOutputSink(old);
+    logSetOutputSink(old);
     EXPECT_EQ(g_output, "kept\n");
 }

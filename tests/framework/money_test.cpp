@@ -1,6 +1,6 @@
 #include "framework/money.h"
 
-#include "framework/debug_output.h"
+#include "engine/core/debug_output.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +37,10 @@ class MoneyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_output.clear();
-        m_old = SetDebugOutputSink(Record);
+        m_old = logSetOutputSink(Record);
     }
-    void TearDown() override { SetDebugOutputSink(m_old); }
-    DebugOutputSink m_old = nullptr;
+    void TearDown() override { logSetOutputSink(m_old); }
+    logOutputSink m_old = nullptr;
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "framework/checked_cast.h"
-#include "framework/debug_output.h"
+#include "engine/core/debug_output.h"
 #include "framework/trace.h"
 #include "framework/utils.h"
 
@@ -18,10 +18,10 @@ class Output : public ::testing::Test {
 protected:
     void SetUp() override {
         g_output.clear();
-        m_old = SetDebugOutputSink(Record);
+        m_old = logSetOutputSink(Record);
     }
-    void TearDown() override { SetDebugOutputSink(m_old); }
-    DebugOutputSink m_old = nullptr;
+    void TearDown() override { logSetOutputSink(m_old); }
+    logOutputSink m_old = nullptr;
 };
 
 // Switches LC_NUMERIC to a decimal-comma locale for the scope, when one exists.

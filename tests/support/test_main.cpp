@@ -1,12 +1,36 @@
-// Test entry: every suite runs headless, whatever the developer's desktop.
+// Test entry: every suite runs headless, whatever the developer's desktop,
+// and with user folders of its own, so no test reads or writes the
+// developer's settings.
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    const char* tmp = getenv("TMPDIR");
+    std::string home = std::string(tmp && *tmp ? tmp : "/tmp") + "/test_home_XXXXXX";
+    const bool ownHome = mkdtemp(&home[0]) != nullptr;
+    if (ownHome) {
+        for (const char* variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+            const std::string folder = home + "/" + (variable + 4);
+            std::filesystem::create_directory(folder);
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+            setenv(variable, folder.c_str(), 1);
+        }
+    }
+
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (ownHome) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
+    return result;
 }
