@@ -23,6 +23,7 @@
 
 namespace plat {
 class Joystick;
+class Window;
 }
 
 struct sJoystickState {

@@ -195,8 +195,6 @@ void WaitForMessage() {
     while (!WaitMessage(kRaiseCheckMs)) TakeRaiseRequest();
 }
 
-std::string WindowNameUtf8() { return strToUtf8(std::u16string_view(g_sysWindowName.c_str())); }
-
 // Only once no other copy runs: its downloads may be in there.
 void EmptyTempFolder() {
     if (const gString* temp = sysGetTempFolder(); temp && !temp->IsEmpty()) sysDeleteFolderFiles(temp->c_str());

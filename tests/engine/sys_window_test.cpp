@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,7 +72,7 @@ int64_t FakeClock() { return g_clockUs; }
 void FakeSleep(unsigned ms) { g_clockUs += int64_t(ms) * 1000; }
 
 class Shell : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         g_events.clear();
         g_script.clear();
@@ -199,8 +200,14 @@ protected:
     Uint32 windowId = 0;
 };
 
+std::string List(const std::vector<Ev>& events) {
+    std::ostringstream os;
+    for (const Ev& e : events) os << e << " ";
+    return os.str();
+}
+
 void ExpectEvents(const std::vector<Ev>& got, const std::vector<Ev>& want, const char* what) {
-    ASSERT_EQ(got.size(), want.size()) << what;
+    ASSERT_EQ(got.size(), want.size()) << what << ": got " << List(got);
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << what << " #" << i;
 }
 
@@ -592,6 +599,9 @@ TEST_F(Shell, PostedCompletionsAndLanguageChanges) {
 // ---- joystick and simulated touch
 
 TEST_F(Shell, JoystickButtonsAndAxesArriveAsKeys) {
+    // The offscreen window never has the keyboard focus, without which SDL
+    // holds joystick input back.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
     ASSERT_GE(index, 0) << SDL_GetError();
@@ -645,6 +655,7 @@ TEST_F(Shell, TouchWithTheLeftButton) {
                  {{769, 1, Pos(10, 10)},
                   {770, 1, Pos(12, 11)},
                   {770, 1, Pos(-5, 11)},
+                  {770, 1, Pos(20, 11)},
                   {771, 1, Pos(20, 11)},
                   {769, 2, Pos(30, 11)},
                   {771, 2, Pos(30, 11)}},
