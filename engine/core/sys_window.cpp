@@ -404,19 +404,20 @@ void sysDone() {
     if (g_renderer.isInited && g_renderer.isInited())
         sysMessageBox("Program inited graphics with grInit()", "Program must deinited graphics with grDone()", 0);
 
-    if (!g_sysWindowName.IsEmpty()) {
-        sysJoystickDone();
+    sysJoystickDone();
+    // A host's window has settings of its own: ours were never read for it.
+    if (!g_sysWindowName.IsEmpty() && !g_sysOuterWindow) {
         cfgSetInt("main", "FullScreen", g_sysFullScreen, false);
         cfgSetInt("main", "x", g_sysWindowX, false);
         cfgSetInt("main", "y", g_sysWindowY, false);
         cfgSetInt("main", "xs", g_sysWindowWidth, false);
         cfgSetInt("main", "ys", g_sysWindowHeight, false);
         cfgSave();
-        sysSetMessageBoxParent(nullptr);
-        // A host's window stays the host's.
-        g_ownWindow.reset();
-        g_sysWindow = nullptr;
     }
+    sysSetMessageBoxParent(nullptr);
+    // A host's window stays the host's.
+    g_ownWindow.reset();
+    g_sysWindow = nullptr;
     g_sysEventsOn = false;
     sysTouchReset();
     sysReleaseInstance();

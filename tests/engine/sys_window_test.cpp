@@ -596,6 +596,94 @@ TEST_F(Shell, PostedCompletionsAndLanguageChanges) {
     EXPECT_EQ(language, "de");
 }
 
+// The program's course: start-up without events, frames, shutdown; a key
+// the game could not see during its start-up is not told later either.
+TEST_F(Shell, MainRunsTheGameInOrderAndStartUpSeesNoEvents) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    dir.Write("game.ini", "[main]\r\nname=ShellTest\r\nxs=320\r\nys=240\r\n");
+    sysSetStartFolder(dir.Path().c_str());
+    sysForgetFolders();
+    RemoveProfGame();
+    sysGameCallbacks game;
+    game.init = [] {
+        calls.push_back("init");
+        EXPECT_NE(g_sysWindow, nullptr);
+        sysWndProc(plat::Message{plat::kMsgKeyDown, 'A', 0x001E0001});
+    };
+    game.frame = [] {
+        calls.push_back("frame");
+        return calls.size() >= 3 ? 1 : 0;
+    };
+    game.event = [](int code, intptr_t a, intptr_t) { calls.push_back("event " + std::to_string(code) + " " + std::to_string(a)); };
+    game.done = [] {
+        calls.push_back("done");
+        EXPECT_NE(g_sysWindow, nullptr) << "the window lives until sysDone";
+    };
+    EXPECT_EQ(sysMain(game), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"init", "frame", "frame", "done"}));
+    EXPECT_EQ(g_sysWindow, nullptr);
+    std::FILE* f = std::fopen(ProfGamePath().c_str(), "rb");
+    EXPECT_NE(f, nullptr) << "sysDone ran";
+    if (f) std::fclose(f);
+    RemoveProfGame();
+}
+
+// A host's window: the loop reads its messages; shutdown leaves it to the
+// host and keeps the player's own window settings.
+TEST_F(Shell, AnOuterWindowStaysTheHosts) {
+    dir.Write("game.ini", "[main]\r\nname=ShellTest\r\n");
+    sysSetStartFolder(dir.Path().c_str());
+    sysForgetFolders();
+    RemoveProfGame();
+    std::string error;
+    plat::WindowDesc desc;
+    desc.hidden = true;
+    auto host = plat::Window::Create(desc, &error);
+    ASSERT_TRUE(host) << error;
+    ASSERT_EQ(sysInit(Record, host.get()), 0);
+    started = true;
+    EXPECT_EQ(g_sysWindow, host.get());
+    EXPECT_TRUE(g_sysOuterWindow);
+    EXPECT_EQ(g_sysWindowName == gWString(u"Outer Window"), true);
+    windowId = SDL_GetWindowID(static_cast<SDL_Window*>(host->NativeHandle()));
+    g_script = {[&] { Key(true, SDLK_b, SDL_SCANCODE_B); }};
+    Run();
+    ExpectEvents(Events({256}), {{256, 'B', W(0x00300001)}}, "host's keys");
+    Stop();
+    EXPECT_EQ(host->Title(), "Game") << "the host's window is still there";
+    std::FILE* f = std::fopen(ProfGamePath().c_str(), "rb");
+    EXPECT_EQ(f, nullptr) << "no window settings written for a host's window";
+    if (f) std::fclose(f);
+}
+
+// The screen saver is kept off only while the game is full screen and in
+// front.
+TEST_F(Shell, TheScreenSaverIsKeptOffOnlyInFullScreenInFront) {
+    struct Case {
+        const char* fullScreen;
+        bool focusLost;
+        bool allowed;
+    };
+    const Case cases[] = {{"0", false, true}, {"1", false, false}, {"1", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("FullScreen=") + c.fullScreen + (c.focusLost ? ", inactive" : ""));
+        SetUp();
+        static bool allowedInFrame;
+        Start(std::string("FullScreen=") + c.fullScreen + "\r\nAlwaysActive=1\r\n");
+        sysLoopFunctions loop;
+        loop.sleep = [](unsigned) {};
+        sysSetLoopFunctions(loop);
+        g_script = {[&] {
+                        if (c.focusLost) WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+                    },
+                    [] { allowedInFrame = SDL_IsScreenSaverEnabled() == SDL_TRUE; }};
+        Run();
+        EXPECT_EQ(allowedInFrame, c.allowed);
+        Stop();
+    }
+}
+
 // ---- joystick and simulated touch
 
 TEST_F(Shell, JoystickButtonsAndAxesArriveAsKeys) {
