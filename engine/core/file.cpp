@@ -224,3 +224,12 @@ bool fileResolveRead(const gFileName* name, gString* path) {
     *path = gString(ResolveRead(name->Utf8(), &exists, &disk));
     return exists;
 }
+
+const char* fileCheckExt(const char* path, const char* ext) {
+    if (!path || !ext) return nullptr;
+    const size_t length = std::strlen(path);
+    if (length < std::strlen(ext)) return nullptr;
+    const char* dot = std::strrchr(path, '.');
+    if (!dot) return nullptr;
+    return strICmp(dot + 1, ext) == 0 ? dot + 1 : nullptr;
+}

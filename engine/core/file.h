@@ -73,3 +73,9 @@ gString* fileMakeDataPath(gString* out, const char* name, const char* base, cons
 // The path that fileOpen mode 1 opens for name (with '/' separators); true
 // when it exists in a loaded pack or on disk.
 bool fileResolveRead(const gFileName* name, gString* path);
+
+// The extension of path when it is ext (ASCII case ignored): the text after
+// the last '.' (searched from the end, across folder separators). Null when
+// either is null, path is shorter than ext, there is no '.' or the text
+// differs.
+const char* fileCheckExt(const char* path, const char* ext);

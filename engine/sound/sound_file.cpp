@@ -3,21 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-bool HasExtension(const char* file, const char* ext) {
-    const char* dot = std::strrchr(file, '.');
-    if (!dot) return false;
-    const char* a = dot + 1;
-    for (; *a && *ext; ++a, ++ext) {
-        char c = *a;
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != *ext) return false;
-    }
-    return *a == 0 && *ext == 0;
-}
-
-}  // namespace
+#include "engine/core/file.h"
 
 int CFileSND::Open(const char* file) { return OpenSource(sndOpenSource(file)); }
 
@@ -64,7 +50,7 @@ int CFileSND::Read(void* buffer, int len, int loop) {
 
 std::unique_ptr<CFileSND> sndNewDecoder(const char* file) {
     if (!file) return nullptr;
-    if (HasExtension(file, "wav")) return std::make_unique<CFileWAV>();
-    if (HasExtension(file, "ogg")) return std::make_unique<CFileOGG>();
+    if (fileCheckExt(file, "wav")) return std::make_unique<CFileWAV>();
+    if (fileCheckExt(file, "ogg")) return std::make_unique<CFileOGG>();
     return nullptr;
 }

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/file.h"
+
 std::unique_ptr<CSoundFileSource> CSoundFileSource::Open(const char* path) {
     if (!path || !*path) return nullptr;
-    FILE* file = std::fopen(path, "rb");
+    return Adopt(std::fopen(path, "rb"));
+}
+
+std::unique_ptr<CSoundFileSource> CSoundFileSource::Adopt(FILE* file) {
     if (!file) return nullptr;
     int64_t size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = int64_t(std::ftell(file));
@@ -43,4 +48,8 @@ bool CSoundMemorySource::Seek(int64_t offset) {
     return true;
 }
 
-std::unique_ptr<CSoundSource> sndOpenSource(const char* file) { return CSoundFileSource::Open(file); }
+std::unique_ptr<CSoundSource> sndOpenSource(const char* file) {
+    if (!file || !*file) return nullptr;
+    const gFileName name(file);
+    return CSoundFileSource::Adopt(fileOpen(&name, FILE_OPEN_READ));
+}

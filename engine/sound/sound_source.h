@@ -25,6 +25,9 @@ class CSoundFileSource : public CSoundSource {
 public:
     // Null when the file cannot be opened or has no size.
     static std::unique_ptr<CSoundFileSource> Open(const char* path);
+    // Takes over an open file (closed here, also on failure); null for a
+    // null file or one without a size.
+    static std::unique_ptr<CSoundFileSource> Adopt(FILE* file);
     ~CSoundFileSource() override;
     size_t Read(void* dst, size_t bytes) override;
     bool Seek(int64_t offset) override;
@@ -52,7 +55,7 @@ private:
     size_t m_offset = 0;
 };
 
-// Opens a sound file by name: the name as given, relative to the current
-// folder. Null when it cannot be opened. Swap the body for the engine's
-// file layer to read sounds from packs.
+// Opens a sound file by name as the engine reads data files: the localised
+// copy first, then the name under the start folder, ASCII case ignored on
+// disk (fileOpen). Null when it cannot be opened.
 std::unique_ptr<CSoundSource> sndOpenSource(const char* file);

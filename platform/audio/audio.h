@@ -136,6 +136,11 @@ private:
     uint32_t m_device = 0;
 };
 
+// Raises the calling thread's scheduling priority, for a thread that feeds
+// sound buffers and must not fall behind. False when the system refuses
+// (an unprivileged user cannot raise it); the thread then runs as before.
+bool RaiseThreadPriority();
+
 // Name of the audio driver in use ("pulseaudio", "disk", "dummy"), or "".
 std::string AudioDriverName();
 

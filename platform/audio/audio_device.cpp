@@ -1,6 +1,9 @@
 // The mixer played through SDL's audio device.
 
 #include <SDL.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "platform/audio/audio.h"
 
@@ -40,6 +43,13 @@ AudioDevice::~AudioDevice() {
 void AudioDevice::Callback(void* self, uint8_t* stream, int len) {
     auto* device = static_cast<AudioDevice*>(self);
     device->m_mixer.Render(reinterpret_cast<int16_t*>(stream), len / 4);
+}
+
+bool RaiseThreadPriority() {
+    // A lower nice value for this thread only; no real-time class, which
+    // could starve the rest of the program if the thread ever spun.
+    const id_t thread = id_t(syscall(SYS_gettid));
+    return setpriority(PRIO_PROCESS, thread, -10) == 0;
 }
 
 std::string AudioDriverName() {

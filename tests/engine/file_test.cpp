@@ -56,6 +56,37 @@ TEST(FileMakeDataPath, BuildsEachCandidate) {
     }
 }
 
+TEST(FileCheckExt, GivesTheExtensionOnlyWhenItMatches) {
+    struct Case {
+        const char *path, *ext, *expected;
+    };
+    const Case cases[] = {
+        {"sounds/click.wav", "wav", "wav"},
+        {"SOUNDS\\CLICK.WaV", "wav", "WaV"},
+        {"music.ogg", "wav", nullptr},
+        {"a.tar.ogg", "ogg", "ogg"},
+        {"noext", "wav", nullptr},
+        {"dir.ogg/file", "ogg", nullptr},  // the last '.' is in the folder
+        {"dir.x/ogg", "x/ogg", "x/ogg"},
+        {"x.wa", "wav", nullptr},
+        {"wa", "wav", nullptr},  // shorter than the extension
+        {"x.wavs", "wav", nullptr},
+        {"x.", "", ""},
+        {nullptr, "wav", nullptr},
+        {"x.wav", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* got = fileCheckExt(c.path, c.ext);
+        if (!c.expected) {
+            EXPECT_EQ(got, nullptr) << (c.path ? c.path : "(null)");
+            continue;
+        }
+        ASSERT_NE(got, nullptr) << c.path;
+        EXPECT_STREQ(got, c.expected);
+        EXPECT_EQ(got, std::strrchr(c.path, '.') + 1) << "points into the path";
+    }
+}
+
 class FileResolution : public FileTest {
 protected:
     void SetUp() override {
