@@ -26,6 +26,8 @@
 #include "engine/core/settings.h"
 #include "engine/core/sys_input.h"
 #include "engine/core/timer.h"
+#include "engine/sound/sound.h"
+#include "platform/audio/audio.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "tests/engine/temp_folder.h"
@@ -682,6 +684,29 @@ TEST_F(Shell, TheScreenSaverIsKeptOffOnlyInFullScreenInFront) {
         EXPECT_EQ(allowedInFrame, c.allowed);
         Stop();
     }
+}
+
+// The sound system hands itself to the shell when it starts: the loop then
+// refills its streams, and a sound system left running is reported.
+TEST_F(Shell, TheSoundSystemJoinsTheShellWhenItStarts) {
+    plat::MessageBoxRecorder boxes;
+    plat::Mixer mixer{44100};
+    sndHost host;
+    host.mixer = &mixer;
+    ASSERT_EQ(sndInitHost(host), 1);
+    Start();
+    EXPECT_EQ(sysGetSoundHooks().update, &sndUpdate);
+    EXPECT_EQ(sysGetSoundHooks().pauseAll, &sndPauseAll);
+    Run();
+    Stop();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Program inited sound with sndInit()");
+    sndDone();
+    boxes.Clear();
+    Start();
+    Run();
+    Stop();
+    EXPECT_TRUE(boxes.Boxes().empty()) << "sound was done before the shell";
 }
 
 // ---- joystick and simulated touch
