@@ -219,6 +219,9 @@ TEST_F(Shell, KeysTextAndAltEnterReachTheGameWithTheirKeyData) {
         Key(true, SDLK_a, SDL_SCANCODE_A);
         Text("a");
         Key(false, SDLK_a, SDL_SCANCODE_A);
+        Key(true, 0x444, SDL_SCANCODE_A);  // the A key on a Russian layout
+        Text(u8"ф");
+        Key(false, 0x444, SDL_SCANCODE_A);
         Text(u8"жЯ");  // typed through an input method: no key of its own
         Key(true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT);
         Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
@@ -231,6 +234,9 @@ TEST_F(Shell, KeysTextAndAltEnterReachTheGameWithTheirKeyData) {
                  {{256, 'A', W(0x001E0001)},
                   {258, 'a', W(0x001E0001)},
                   {257, 'A', W(0xC01E0001)},
+                  {256, 'A', W(0x001E0001)},  // Cyrillic letters keep their key's place
+                  {258, 0x444, W(0x001E0001)},
+                  {257, 'A', W(0xC01E0001)},
                   {258, 0x436, 1},
                   {258, 0x42F, 1},
                   {256, 0x12, W(0x20380001)},  // Alt alone: a key like any other
@@ -240,7 +246,7 @@ TEST_F(Shell, KeysTextAndAltEnterReachTheGameWithTheirKeyData) {
                   {256, 27, W(0x00010001)},
                   {258, 27, W(0x00010001)}},
                  "keys");
-    EXPECT_TRUE(g_events[7].b < 0) << "key data arrives as the 32-bit int it is";
+    EXPECT_TRUE(g_events[10].b < 0) << "key data arrives as the 32-bit int it is";
 }
 
 TEST_F(Shell, AltF4IsDeliveredAndThenClosesTheWindow) {
