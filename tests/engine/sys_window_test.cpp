@@ -26,11 +26,14 @@
 #include "engine/core/settings.h"
 #include "engine/core/sys_input.h"
 #include "engine/core/timer.h"
+#include "engine/core/mem.h"
+#include "engine/net/http.h"
 #include "engine/sound/sound.h"
 #include "platform/audio/audio.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "tests/engine/temp_folder.h"
+#include "tests/platform/local_http_server.h"
 
 extern char** environ;
 
@@ -713,6 +716,43 @@ TEST_F(Shell, TheSoundSystemJoinsTheShellWhenItStarts) {
     Run();
     Stop();
     EXPECT_TRUE(boxes.Boxes().empty()) << "sound was done before the shell";
+}
+
+// A real request: its completion, posted from the HTTP service's thread,
+// reaches the game's HTTP callback through the main loop; shutdown ends the
+// requests still running.
+TEST_F(Shell, HttpResultsReachTheGameThroughTheMainLoop) {
+    static std::vector<std::string> results;
+    results.clear();
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
+    testhttp::LocalHttpServer server;
+    server.Serve("/hello", testhttp::Response(200, "hi"));
+    server.Route("/never", [](const testhttp::Request&, testhttp::Connection& c) { c.Stall(); });
+    httpSetGameProc([](int code, const char* name, const void* arg) {
+        std::string r = std::string(name) + " " + std::to_string(code);
+        if (code == kHttpData) {
+            const CMemBuffer* body = static_cast<const CMemBuffer*>(arg);
+            r += " " + std::string(static_cast<const char*>(body->m_data), size_t(body->m_size));
+        }
+        results.push_back(r);
+        return 0;
+    });
+    Start();
+    // Until the result is in, each frame blocks until a message is waiting;
+    // the next pass takes it.
+    g_script.assign(20, [] {
+        if (results.empty()) g_sysWindow->WaitMessage(30000);
+    });
+    g_script[0] = [&] {
+        httpRequestGet("hello", server.Url("/hello").c_str(), nullptr, nullptr, 0);
+        httpRequestGet("never", server.Url("/never").c_str(), nullptr, nullptr, 0);
+    };
+    Run();
+    EXPECT_EQ(results, (std::vector<std::string>{"hello 8 hi"}));
+    EXPECT_EQ(httpLiveRequestCount(), 1);
+    Stop();
+    EXPECT_EQ(httpLiveRequestCount(), 0);
+    httpSetGameProc(nullptr);
 }
 
 // ---- joystick and simulated touch
