@@ -1,9 +1,10 @@
-// Alpha-blended 32 x 32 sprites from one texture at 1024 x 768: our device
-// with the renderer's way of batching (dynamic vertex buffer appended with
-// no-overwrite locks, a prebuilt quad index buffer, one indexed draw per
-// 511 quads) against SDL's OpenGL renderer, one SDL_RenderGeometry a sprite,
-// in the same run. Each frame ends with a one-pixel read-back, so both
-// sides are timed to the finished picture.
+// Alpha-blended 32 x 32 sprites from one texture at 1024 x 768, three ways
+// in the same run: our device driven directly the way the renderer batches
+// (dynamic vertex buffer appended with no-overwrite locks, a prebuilt quad
+// index buffer, one indexed draw per 511 quads); the engine's renderer
+// itself (frames, its primitive batch, shadowed states); and SDL's OpenGL
+// renderer, one SDL_RenderGeometry a sprite. Each frame ends with a
+// one-pixel read-back, so every side is timed to the finished picture.
 
 #include <SDL.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/renderer.h"
 #include "platform/gpu/gl_device.h"
 #include "platform/window/window.h"
 
@@ -153,8 +155,8 @@ int main() {
     auto* bits = static_cast<uint8_t*>(texture->Lock(nullptr, &pitch));
     for (int y = 0; y < kSize; ++y) std::memcpy(bits + y * pitch, &pixels[size_t(y * kSize)], kSize * 4);
     texture->Unlock();
-    double ours[3] = {};
-    uint32_t oursProbe[3] = {}, theirsProbe[3] = {};
+    double ours[3] = {}, engine[3] = {};
+    uint32_t oursProbe[3] = {}, engineProbe[3] = {}, theirsProbe[3] = {};
     {
         OurBatch batch(*device);
         for (int i = 0; i < 3; ++i) {
@@ -180,6 +182,39 @@ int main() {
             });
         }
     }
+
+    texture.reset();
+    device.reset();
+
+    // The engine's renderer on the same window.
+    if (grInit(kWidth, kHeight, 32, 0, 0, window.get()) != 0 || !g_grDevice) {
+        std::fprintf(stderr, "the renderer did not start\n");
+        return 1;
+    }
+    CBaseTexture* sprite = grRegisterTexture(new CBitmapTexture(kSize, kSize, &g_grFormatRGBA));
+    bits = static_cast<uint8_t*>(sprite->Lock(&pitch));
+    for (int y = 0; y < kSize; ++y) std::memcpy(bits + y * pitch, &pixels[size_t(y * kSize)], kSize * 4);
+    sprite->Unlock();
+    const sRenderState blended(4, 4, 1, 0x65);
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<Sprite> scene = Scene(kCounts[i]);
+        engine[i] = MsPerFrame([&] {
+            grBeginScene();
+            for (const Sprite& s : scene) {
+                const float x0 = s.x, y0 = s.y, x1 = s.x + kSize, y1 = s.y + kSize;
+                const sVertexXYZDST1 v[4] = {{x0, y0, 0.5f, s.colour, 0, 0, 0},
+                                             {x1, y0, 0.5f, s.colour, 0, 1, 0},
+                                             {x0, y1, 0.5f, s.colour, 0, 0, 1},
+                                             {x1, y1, 0.5f, s.colour, 0, 1, 1}};
+                g_grRenderBatch.Append(v, 4, GR_QUADLIST, 1, blended, sprite, nullptr);
+            }
+            grFlush();
+            const Sprite& last = scene.back();
+            engineProbe[i] = g_grDevice->ReadPixels(nullptr, plat::Rect{int(last.x) + 16, int(last.y) + 16, 1, 1})[0];
+            grPresent(nullptr, nullptr);
+        });
+    }
+    grDone(false);
 
     // SDL's renderer on its OpenGL backend, in a window of its own.
     SDL_GL_ResetAttributes();
@@ -223,10 +258,11 @@ int main() {
 
     // The centre of the last sprite drawn, as a check that both drew the
     // same scene.
-    std::printf("%-8s %14s %14s %12s %22s\n", "sprites", "ours ms/frame", "SDL ms/frame", "ours / SDL",
-                "probe ours / SDL");
+    std::printf("%-8s %14s %16s %14s %12s %14s %31s\n", "sprites", "device ms/frame", "renderer ms/frame",
+                "SDL ms/frame", "device / SDL", "renderer / SDL", "probe device / renderer / SDL");
     for (int i = 0; i < 3; ++i)
-        std::printf("%-8d %14.3f %14.3f %12.3f %11x / %8x\n", kCounts[i], ours[i], theirs[i], ours[i] / theirs[i],
-                    unsigned(oursProbe[i]), unsigned(theirsProbe[i] | 0xFF000000u));
+        std::printf("%-8d %14.3f %16.3f %14.3f %12.3f %14.3f %9x / %8x / %8x\n", kCounts[i], ours[i], engine[i],
+                    theirs[i], ours[i] / theirs[i], engine[i] / theirs[i], unsigned(oursProbe[i]),
+                    unsigned(engineProbe[i]), unsigned(theirsProbe[i] | 0xFF000000u));
     return 0;
 }

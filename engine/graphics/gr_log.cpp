@@ -3,24 +3,29 @@
 #include <cstdarg>
 #include <cstdio>
 
-// The one exit of graphics reports. The engine's error log and traces are
-// not there yet, so the lines go to the error stream.
-static void grLogLine(const char* kind, const char* format, va_list args) {
-    char line[1024];
+#include "engine/core/debug_output.h"
+#include "engine/core/error_log.h"
+
+// The one exit of graphics reports: errors to the engine's error log,
+// warnings to its traces.
+static void grFormat(char (&line)[1024], const char* format, va_list args) {
     std::vsnprintf(line, sizeof line, format, args);
-    std::fprintf(stderr, "%s: %s\n", kind, line);
 }
 
 void grLogError(const char* format, ...) {
+    char line[1024];
     va_list args;
     va_start(args, format);
-    grLogLine("ERROR", format, args);
+    grFormat(line, format, args);
     va_end(args);
+    logError("%s", line);
 }
 
 void grLogWarning(const char* format, ...) {
+    char line[1024];
     va_list args;
     va_start(args, format);
-    grLogLine("WARNING", format, args);
+    grFormat(line, format, args);
     va_end(args);
+    logWarning("%s", line);
 }

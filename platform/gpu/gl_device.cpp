@@ -452,7 +452,7 @@ GlTexture::~GlTexture() {
 bool GlTexture::Create() {
     if (!m_device->HasGl()) return true;  // made when the device is rebuilt
     const gl::Api& g = m_device->Gl();
-    GlFormat f;
+    GlFormat f{};
     if (m_renderTarget) {
         f = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, false};
     } else if (!GlFormatOf(m_format, &f)) {
@@ -502,7 +502,7 @@ void GlTexture::Unlock() {
     m_locked = false;
     if (!m_device || !m_name) return;  // uploaded when the device is rebuilt
     const gl::Api& g = m_device->Gl();
-    GlFormat f;
+    GlFormat f{};
     GlFormatOf(m_format, &f);
     m_device->UseScratchUnit();
     g.glBindTexture(GL_TEXTURE_2D, m_name);

@@ -152,6 +152,7 @@ std::string Window::Title() const {
 void Window::Show() { SDL_ShowWindow(Sdl(m_native)); }
 void Window::Hide() { SDL_HideWindow(Sdl(m_native)); }
 void Window::Raise() { SDL_RaiseWindow(Sdl(m_native)); }
+bool Window::HasInputFocus() const { return SDL_GetKeyboardFocus() == Sdl(m_native); }
 void Window::Minimize() { SDL_MinimizeWindow(Sdl(m_native)); }
 void Window::Restore() { SDL_RestoreWindow(Sdl(m_native)); }
 

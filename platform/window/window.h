@@ -74,6 +74,7 @@ public:
     void Show();
     void Hide();
     void Raise();
+    bool HasInputFocus() const;  // the keyboard's focus is on this window
     void Minimize();
     void Restore();
     // Full screen is a borderless window over the whole desktop; false when
