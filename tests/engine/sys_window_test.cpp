@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "engine/core/sys_input.h"
 #include "engine/core/timer.h"
 #include "engine/core/mem.h"
+#include "engine/graphics/renderer.h"
 #include "engine/net/http.h"
 #include "engine/sound/sound.h"
 #include "platform/audio/audio.h"
@@ -753,6 +755,27 @@ TEST_F(Shell, HttpResultsReachTheGameThroughTheMainLoop) {
     Stop();
     EXPECT_EQ(httpLiveRequestCount(), 0);
     httpSetGameProc(nullptr);
+}
+
+// The renderer takes the shell's window and hands the shell its view
+// mapping: positions reach the game in view units, also in full screen over
+// a desktop larger than the view.
+TEST_F(Shell, TheRendererJoinsTheShell) {
+    Start();
+    ASSERT_EQ(grInit(320, 240, 32, 1, -1, nullptr), 0);
+    EXPECT_EQ(g_grDeviceWindow, g_sysWindow);
+    EXPECT_EQ(sysGetRendererHooks().windowToViewX, &grWindowToViewX);
+    EXPECT_EQ(g_sysFullScreen, 1);
+    EXPECT_GT(g_grScaleX, 1.0f) << "the desktop is larger than the view";
+    const int x = g_grMarginX + int(std::lround(10 * g_grScaleX));
+    const int y = g_grMarginY + int(std::lround(20 * g_grScaleY));
+    g_script = {[&] {
+        Button(true, SDL_BUTTON_LEFT, x, y);
+        Button(false, SDL_BUTTON_LEFT, x, y);
+    }};
+    Run();
+    grDone(false);
+    ExpectEvents(Events({256, 257}), {{256, 1, Pos(10, 20)}, {257, 1, Pos(10, 20)}}, "view positions");
 }
 
 // ---- joystick and simulated touch
