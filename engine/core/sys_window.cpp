@@ -404,6 +404,8 @@ void sysDone() {
     if (g_renderer.isInited && g_renderer.isInited())
         sysMessageBox("Program inited graphics with grInit()", "Program must deinited graphics with grDone()", 0);
 
+    // The HTTP service's thread posts to the window: it ends first.
+    if (g_http.release) g_http.release();
     sysJoystickDone();
     // A host's window has settings of its own: ours were never read for it.
     if (!g_sysWindowName.IsEmpty() && !g_sysOuterWindow) {
@@ -422,7 +424,6 @@ void sysDone() {
     sysTouchReset();
     sysReleaseInstance();
 
-    if (g_http.release) g_http.release();
     sysTimerDone();
     filePackFreeAll();
     iniUnloadAll();
