@@ -16,6 +16,7 @@
 
 #include "engine/core/error_log.h"
 #include "engine/core/file.h"
+#include "engine/core/sys_window.h"
 #include "engine/core/timer.h"
 
 namespace {
@@ -360,7 +361,19 @@ void StopThread() {
     g.thread.join();
 }
 
+// What the engine shell calls: the refill on every pass of the main loop,
+// pausing while the window is away, the debug word, the shutdown check.
+void HandToShell() {
+    sysSoundHooks hooks;
+    hooks.isInited = [] { return sndIsInited() != 0; };
+    hooks.update = sndUpdate;
+    hooks.pauseAll = sndPauseAll;
+    hooks.debugOut = sndDBGOut;
+    sysSetSoundHooks(hooks);
+}
+
 int InitWith(std::unique_ptr<plat::AudioDevice> device, plat::Mixer* mixer, bool thread, bool stepped) {
+    HandToShell();
     {
         std::lock_guard<std::mutex> lock(S().lock);
         if (S().mixer) return 1;
