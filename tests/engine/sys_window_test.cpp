@@ -880,11 +880,11 @@ TEST_F(Shell, TouchWithHeldDigitKeys) {
 
 constexpr const char* kSecondStartEnv = "SHELL_TEST_SECOND_START";
 
-// Run by the test below as a second process: the start folder and the
-// runtime folder of the first copy, separated by '\n'.
-TEST(ShellSecondStart, EndsAtOnceAndLeavesTheFirstCopysFilesAlone) {
+// Run only by the test below, as its second process (hence DISABLED_): the
+// start folder and the runtime folder of the first copy, separated by '\n'.
+TEST(ShellSecondStart, DISABLED_EndsAtOnceAndLeavesTheFirstCopysFilesAlone) {
     const char* env = std::getenv(kSecondStartEnv);
-    if (!env) GTEST_SKIP() << "only as the second process";
+    ASSERT_NE(env, nullptr) << "only as the second process";
     const std::string arg = env;
     const size_t cut = arg.find('\n');
     setenv("XDG_RUNTIME_DIR", arg.substr(cut + 1).c_str(), 1);
@@ -921,8 +921,9 @@ TEST_F(Shell, ASecondStartAsksTheFirstToRaiseItsWindow) {
         env.push_back(&childEnv[0]);
         env.push_back(nullptr);
         std::string filter = "--gtest_filter=ShellSecondStart.*";
+        std::string disabled = "--gtest_also_run_disabled_tests";
         char exe[] = "/proc/self/exe";
-        char* argv[] = {exe, &filter[0], nullptr};
+        char* argv[] = {exe, &filter[0], &disabled[0], nullptr};
         EXPECT_EQ(posix_spawn(&child, exe, nullptr, nullptr, argv, env.data()), 0);
         int status = 0;
         EXPECT_EQ(waitpid(child, &status, 0), child);
