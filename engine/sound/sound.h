@@ -4,6 +4,9 @@
 // decoded whole into one buffer that copies of the sound share; long sounds
 // and music stream through a 128 KiB ring that the mixing thread (every
 // 100 ms) and the main loop (sndUpdate, at most every 50 ms) refill.
+// Sound scripts add sounds of several voices with volume, frequency and pan
+// ranges and a hearing radius; sounds can also be made from raw PCM. Fades
+// move on in the refill passes.
 //
 // Every function takes one lock over the sound table and the sounds, so the
 // mixing thread never sees a half-made change. All calls but sndUpdate come
