@@ -4,7 +4,8 @@
 #include "engine/core/file.h"
 #include "engine/core/str.h"
 #include "engine/sound/sound.h"
-#include "framework/action_composite.h"
+#include "framework/act_call_func.h"
+#include "framework/action_modifier.h"
 
 #include <algorithm>
 
@@ -15,67 +16,6 @@ bool IsMusic(int kind) { return kind == kSoundLevelMusic || kind == kSoundMenuMu
 sndChannel ChannelOf(int kind) { return IsMusic(kind) ? SND_CHANNEL_MUSIC : SND_CHANNEL_SOUND; }
 
 }  // namespace
-
-// A linear fade of a player's engine level. The player is looked up by id
-// at every step, so a fade that outlives its player does nothing.
-class CSoundFade : public CActionImpl {
-public:
-    CSoundFade(CSoundPlayer* player, float from, float to, float time)
-        : m_player(player), m_playerId(player->GetId()), m_from(from), m_to(to), m_time(time) {}
-
-    CActionImpl* Clone() override { return new CSoundFade(*this); }
-    CActionImpl* Reverse() override {
-        CSoundFade* r = new CSoundFade(*this);
-        std::swap(r->m_from, r->m_to);
-        r->m_elapsed = 0.0f;
-        return r;
-    }
-    void Finish() override {
-        m_elapsed = m_time;
-        Apply(m_to);
-        SetFinished();
-    }
-    float GetDuration() override { return m_time; }
-    void Update(float dt) override {
-        m_elapsed += dt;
-        if (m_time <= 0.0f || m_elapsed >= m_time) {
-            Finish();
-            return;
-        }
-        Apply(m_from + (m_to - m_from) * (m_elapsed / m_time));
-    }
-
-private:
-    void Apply(float volume) {
-        if (IChildable::IsAlive(m_playerId)) m_player->SetPauseVolume(volume);
-    }
-
-    CSoundPlayer* m_player;
-    int m_playerId;
-    float m_from, m_to, m_time;
-    float m_elapsed = 0.0f;
-};
-
-// The pause or stop at the end of a fade-out: fires once, at its first step.
-class CSoundFadeEnd : public CActionImpl {
-public:
-    CSoundFadeEnd(CSoundPlayer* player, bool rewind)
-        : m_player(player), m_playerId(player->GetId()), m_rewind(rewind) {}
-
-    CActionImpl* Clone() override { return new CSoundFadeEnd(*this); }
-    CActionImpl* Reverse() override { return new CSoundFadeEnd(*this); }
-    void Finish() override { Step(0.0f); }
-    float GetDuration() override { return 0.0f; }
-    void Update(float) override {
-        if (IChildable::IsAlive(m_playerId)) m_player->EndFadeOut(m_rewind);
-        SetFinished();
-    }
-
-private:
-    CSoundPlayer* m_player;
-    int m_playerId;
-    bool m_rewind;
-};
 
 // --- CSoundPlayer ----------------------------------------------------------
 
@@ -99,8 +39,8 @@ CSoundPlayer::CSoundPlayer(std::string file, int kind, float volume, bool play, 
 }
 
 CSoundPlayer::~CSoundPlayer() {
-    sndRelease(m_sound);
     m_fadeAction.Stop();
+    sndRelease(m_sound);
     CSoundManager::Get()->RemovePlayer(this);
 }
 
@@ -110,7 +50,7 @@ void CSoundPlayer::Play() {
         // sound that was played again after it began.
         m_fadeAction.Stop();
         if (m_fadeTime != 0.0f) {
-            m_fadeAction = CAction(new CSoundFade(this, 0.0f, GetVolume(), m_fadeTime));
+            m_fadeAction = MakeFade(0.0f, GetVolume());
             SetPauseVolume(0.0f);
             CSoundManager::Get()->Run(m_fadeAction);
         } else {
@@ -123,26 +63,27 @@ void CSoundPlayer::Play() {
     m_started = true;
 }
 
-void CSoundPlayer::FadeOutThen(bool rewind) {
+CAction CSoundPlayer::MakeFade(float from, float to) {
+    using CFade = CActModifier<CSoundPlayer, float, &CSoundPlayer::SetPauseVolume, &CSoundPlayer::GetPauseVolume>;
+    return CAction(new CFade(this, from, false, to, false, m_fadeTime, 0.0f, 0));
+}
+
+void CSoundPlayer::FadeOutThen(void (*end)(sSound*)) {
     if (m_playing && m_fadeTime != 0.0f) {
         m_fadeAction.Stop();
-        CAction fade(new CSoundFade(this, GetVolume(), 0.0f, m_fadeTime));
-        m_fadeAction = fade + CAction(new CSoundFadeEnd(this, rewind));
+        // The handle stays valid while the fade runs: freeing the sound or
+        // the player stops the fade first.
+        m_fadeAction = MakeFade(GetVolume(), 0.0f) + ActCallFunc(end, m_sound);
         CSoundManager::Get()->Run(m_fadeAction);
     } else {
-        EndFadeOut(rewind);
+        end(m_sound);
     }
     m_playing = false;
 }
 
-void CSoundPlayer::EndFadeOut(bool rewind) {
-    if (rewind) sndStop(m_sound);
-    else sndPause(m_sound);
-}
+void CSoundPlayer::Pause() { FadeOutThen(&sndPause); }
 
-void CSoundPlayer::Pause() { FadeOutThen(false); }
-
-void CSoundPlayer::Stop() { FadeOutThen(true); }
+void CSoundPlayer::Stop() { FadeOutThen(&sndStop); }
 
 void CSoundPlayer::SetVolume(float volume) {
     m_volume = std::clamp(volume, 0.0f, 1.0f);
@@ -157,6 +98,7 @@ void CSoundPlayer::SetBalance(float balance) {
 }
 
 void CSoundPlayer::FreeSound() {
+    m_fadeAction.Stop();
     sndRelease(m_sound);
     m_sound = nullptr;    // released once only, and never a handle reused for another sound
 }

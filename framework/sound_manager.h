@@ -64,16 +64,15 @@ public:
 
 private:
     friend class CSoundManager;
-    friend class CSoundFade;
-    friend class CSoundFadeEnd;
 
     // The engine level without touching the stored volume: what fades move.
     void SetPauseVolume(float volume);
     float GetPauseVolume() const { return 0.0f; }
-    // Fades the engine level out over the fade time, then pauses or stops.
-    void FadeOutThen(bool rewind);
-    // The end of a fade-out.
-    void EndFadeOut(bool rewind);
+    // A linear fade of the engine level over the fade time.
+    CAction MakeFade(float from, float to);
+    // Fades the engine level out over the fade time, then calls end (pause
+    // or stop) on the engine sound.
+    void FadeOutThen(void (*end)(sSound*));
 
     sSound* m_sound = nullptr;
     std::string m_fileName;
