@@ -144,7 +144,8 @@ void CBaseSprite::SetFrames(int period, int count) {
     if (int(m_frames.size()) == count) return;
     std::vector<sSpriteFrame> old = std::move(m_frames);
     ReplaceFrames(count);
-    if (m_fullHeight % count != 0) logInfo("Warning: sprite height is not a multiple of frame count: %s", m_file.c_str());
+    if (m_fullHeight % count != 0)
+        logInfo("Warning: sprite height is not a multiple of frame count: %s", m_file.c_str());
     const int fh = int(std::nearbyint(double(m_fullHeight) / double(count)));
     m_height = int16_t(fh);
     for (int e = 0; e < count; ++e) {

@@ -282,7 +282,10 @@ TEST_F(SpriteTest, PicturesLargerThanAPageAreCutIntoTiles) {
     const struct {
         int dstX, dstY, w, h;
         bool ownPage;
-    } tiles[] = {{0, 0, 510, 510, true}, {510, 0, 490, 510, false}, {0, 510, 510, 90, false}, {510, 510, 490, 90, false}};
+    } tiles[] = {{0, 0, 510, 510, true},
+                 {510, 0, 490, 510, false},
+                 {0, 510, 510, 90, false},
+                 {510, 510, 490, 90, false}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const sSpritePart& p = s->m_frames[0].parts[i];
