@@ -126,6 +126,7 @@ struct sysLanguageHooks {
     void (*languageChanged)(const char* language) = nullptr;
 };
 void sysSetLanguageHooks(const sysLanguageHooks& hooks);
+const sysLanguageHooks& sysGetLanguageHooks();
 
 // cfgSetInt / cfgSetString with the save flag set.
 void sysSetConfigInt(const char* section, const char* key, int value);

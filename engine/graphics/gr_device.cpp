@@ -12,6 +12,7 @@
 #include "engine/graphics/gr_log.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/resman.h"
+#include "engine/graphics/sprite.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 
@@ -128,6 +129,7 @@ int grInit(int width, int height, int bitsPerPixel, int fullScreen, int sync, pl
         bitsPerPixel == g_grBitsPerPixel && g_grSceneState >= 0)
         return 0;
     plat::Window* target = window ? window : g_engineWindow;
+    grInstallSpriteTable();
     if (IsEngineWindow(target)) target->Hide();
     if (!target) Fatal("Window not created");
     g_grDeviceWindow = target;

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "engine/core/gstring.h"
+#include "engine/graphics/ptr_array.h"
 
 class CBaseTexture;
+struct sPixelFormat;
 class CRenderTarget;
 
 // One rectangle of a frame, in its texture.
@@ -93,6 +95,11 @@ public:
     // m_name when set, else m_file.
     const char* GetKey() const;
     bool HasPartIn(const CBaseTexture* texture) const;
+    // Lays out one frame for a picture of the full size (imageCount
+    // pictures stacked): one texture of that size when the device takes
+    // it, else pieces in atlas pages with a one-texel border. No pixels
+    // are written. False when no texture could be had.
+    bool PlaceEmptyPicture(const sPixelFormat* format, int imageCount);
 
     int16_t m_width = 0, m_height = 0;  // one frame
     int32_t m_refCount = 1;
@@ -152,9 +159,10 @@ public:
     // Unloads every loaded sprite with a part in texture; how many.
     int UnloadUsing(const CBaseTexture* texture);
 
-    CBaseSprite** items = nullptr;
-    int count = 0;
-    int capacity = 0;
+    // The debug dump's list: every sprite from slot 1 on, reloaded.
+    void LogAll();
+
+    gPtrArray<CBaseSprite> m_sprites;
 };
 
 extern CBaseCounterManager g_grSpriteTable;
@@ -181,6 +189,14 @@ CRenderTargetSprite* grCreateRenderTargetSprite(CRenderTarget* target);
 // resource manager.
 CRenderTarget* grCreateRenderTarget(int width, int height);
 void grDeleteRenderTarget(CRenderTarget* target);
+
+// Quality values that replace the one a sprite is loaded with, by key hash
+// (the sprite library's entries).
+struct sSpriteQualityOverride {
+    int32_t quality;
+    uint32_t hash;
+};
+extern std::vector<sSpriteQualityOverride> g_grSpriteQualityOverrides;
 
 // Hooks the sprite table into the renderer's device handling and the
 // language change.
