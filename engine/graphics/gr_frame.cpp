@@ -224,7 +224,7 @@ void DrawMargins(CBaseSprite* left, CBaseSprite* right) {
     if (right && sprites) {
         const int e = int(float(g_marginSpriteWidth(right)) / sx + float(W));
         if (right == left)
-            g_marginDrawer(right, float(e), 0, float(W - e), float(H));
+            g_marginDrawer(right, float(W), 0, float(W - e), float(H));  // mirrored over W .. e
         else
             g_marginDrawer(right, float(W), 0, float(e - W), float(H));
         if (R > e) FillRect(float(e), 0, float(R), float(H));
