@@ -295,4 +295,34 @@ TEST_F(DrawSprite, BorderSpritesFillTheLetterboxMargins) {
     t->Release();
 }
 
+TEST_F(DrawSprite, SpritePixelsAreReadAndWrittenThroughTheirParts) {
+    TestSprite* s = Halves();  // texels (0, 0) and (64, 32) of the page
+    // A 4 x 2 rectangle across the cut at x = 32, its left column outside.
+    const uint32_t words[6] = {0xFF102030u, 0x80405060u, 0x00708090u, 0xFFA0B0C0u, 0x01020304u, 0xFFFFFFFFu};
+    int cut[4] = {};
+    ASSERT_TRUE(grSetSpriteRect(s, 30, 30, 33, 34, words, cut));
+    EXPECT_EQ((std::vector<int>{cut[0], cut[1], cut[2], cut[3]}), (std::vector<int>{30, 30, 33, 32}));
+    uint32_t back[6] = {};
+    ASSERT_TRUE(grGetSpriteRect(s, 30, 30, 33, 32, back));
+    EXPECT_EQ(std::vector<uint32_t>(back, back + 6), std::vector<uint32_t>(words, words + 6));
+    // The third column is the right half's first texel column.
+    grLockedSprite locked;
+    int pitch = 0;
+    auto* bits = static_cast<uint8_t*>(page->Lock(&pitch));
+    ASSERT_TRUE(bits);
+    EXPECT_EQ(pixLoad(bits + (32 + 30) * pitch + 64 * 4, 4), words[2]);
+    EXPECT_EQ(pixLoad(bits + 31 * pitch + 31 * 4, 4), words[4]);
+    page->Unlock();
+    ASSERT_TRUE(grLockSprite(s, &locked));
+    EXPECT_EQ(locked.width, 64);
+    EXPECT_EQ(locked.pitch, pitch);
+    EXPECT_EQ((std::vector<int>{locked.shift[0], locked.bits[3]}), (std::vector<int>{16, 8}));
+    EXPECT_EQ(pixLoad(locked.pixels + 30 * pitch + 30 * 4, 4), words[0]);
+    grUnlockSprite(s);
+    // Nothing left of the rectangle, nothing done.
+    EXPECT_FALSE(grSetSpriteRect(s, 64, 0, 70, 8, words));
+    EXPECT_FALSE(grGetSpriteRect(s, 8, 8, 8, 9, back));
+    EXPECT_FALSE(grLockSprite(nullptr, &locked));
+}
+
 }  // namespace
