@@ -416,6 +416,7 @@ void sysSetLanguageNow(const char* code, bool reload) {
 void sysToggleLanguage() { sysSetLanguageNow(sysGetLanguage()[0] == 'd' ? "ru" : "de", false); }
 
 void sysSetLanguageHooks(const sysLanguageHooks& hooks) { g_languageHooks = hooks; }
+const sysLanguageHooks& sysGetLanguageHooks() { return g_languageHooks; }
 
 void sysSetConfigInt(const char* section, const char* key, int value) { cfgSetInt(section, key, value, true); }
 
