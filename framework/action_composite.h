@@ -56,6 +56,7 @@ public:
 
 private:
     std::list<CActionImpl*> m_members;
+    bool m_updating = false;
 };
 
 class CActionRepeate : public CActionImpl {
