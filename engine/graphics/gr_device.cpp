@@ -13,6 +13,7 @@
 #include "engine/graphics/gr_log.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/resman.h"
+#include "engine/graphics/sprite.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 
@@ -153,6 +154,7 @@ int grInit(int width, int height, int bitsPerPixel, int fullScreen, int sync, pl
         return 0;
     HandToShell();
     plat::Window* target = window ? window : EngineWindow();
+    grInstallSpriteTable();
     if (IsEngineWindow(target)) target->Hide();
     if (!target) Fatal("Window not created");
     g_grDeviceWindow = target;

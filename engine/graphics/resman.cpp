@@ -33,6 +33,12 @@ void gResman::Release(gManagedResource* r) {
     --m_count;
 }
 
+bool gResman::Has(const gManagedResource* r) const {
+    for (Node* node = m_head; node; node = node->next)
+        if (node->resource == r) return true;
+    return false;
+}
+
 void gResman::UnloadAllResources(bool report) {
     for (Node* node = m_head; node; node = node->next) {
         if (report) logDebug("gResman::UnloadAllResources resource left: %s", node->resource->ToString().c_str());

@@ -22,6 +22,7 @@ public:
     void LoadAllResources();
     void DeleteAllResources(bool deleteObjects);
     int Count() const { return m_count; }
+    bool Has(const gManagedResource* r) const;
 
 private:
     struct Node {

@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/atlas.h"
 #include "engine/graphics/pixel_format.h"
 #include "engine/graphics/ptr_array.h"
 #include "platform/gpu/device.h"
+
+class CBaseSprite;
+struct sSpritePart;
 
 class gRefCounter {
 public:
@@ -98,6 +102,19 @@ public:
     void SaveForNewDevice();
     void RestoreOnNewDevice();
 
+    // Atlas pages (atlas.cpp). Places a part of sprite, the texel rectangle
+    // (x0, y0)-(x1, y1) of its picture with a border of padX, padY, into
+    // the first free cells (when the texture has a cell map) and makes this
+    // texture the part's; a negative part appends one. False, with the
+    // sprite untouched, when there is no room.
+    bool PlacePart(int frame, int part, CBaseSprite* sprite, const sPixelFormat* format, int x0, int y0, int x1,
+                   int y1, int padX, int padY, bool markUsed);
+    // Gives the cells of r back and drops one count (destroyed at 0).
+    void ReleasePart(const grPixelRect& r);
+    // Writes the part's picture (red, green, blue, alpha bytes, rows top to
+    // bottom) and repeats its edge texels into the border.
+    bool UploadPart(const sSpritePart* part, const uint8_t* rgba);
+
     // Copy of the pixels, 8 bits a channel, blue at byte 0, rows
     // bottom-up; 3 bytes a pixel without alpha bits, else 4. Null without
     // a lockable texture or a format. The caller frees it with memFree.
@@ -105,6 +122,7 @@ public:
     // Saved with the image writer that the file's extension names.
     void Dump(const char* file);
 
+    gTextureSlotMap m_slots;  // only atlas pages have a cell map
     uint16_t m_width, m_height;
     const sPixelFormat* m_format;
 
