@@ -25,8 +25,10 @@ CActionImpl* CActionSiquense::Reverse() {
 }
 
 void CActionSiquense::Finish() {
-    for (CActionImpl* m : m_members) m->Finish();
+    // Finished first, so that a member's callback that finishes this
+    // sequence again finds nothing left to do.
     SetFinished();
+    for (CActionImpl* m : m_members) m->Finish();
 }
 
 float CActionSiquense::GetDuration() {
@@ -80,6 +82,9 @@ CActionImpl* CActionSimul::Reverse() {
 
 void CActionSimul::Finish() {
     for (CActionImpl* m : m_members) m->Finish();
+    // Called from a member's step (a callback finishing the group): the
+    // running update deletes the finished members itself.
+    if (m_updating) return;
     for (CActionImpl* m : m_members) delete m;
     m_members.clear();
 }
@@ -95,6 +100,7 @@ float CActionSimul::GetDuration() {
 }
 
 void CActionSimul::Update(float dt) {
+    m_updating = true;
     for (auto it = m_members.begin(); it != m_members.end();) {
         CActionImpl* m = *it;
         m->Step(dt);
@@ -103,6 +109,7 @@ void CActionSimul::Update(float dt) {
             it = m_members.erase(it);
         } else ++it;
     }
+    m_updating = false;
     if (m_members.empty()) SetFinished();
 }
 
@@ -137,13 +144,13 @@ void CActionRepeate::Finish() {
         SetFinished();
         return;
     }
+    SetFinished();    // first: see CActionSiquense::Finish
     m_current->Finish();
     for (int i = 1; i < m_count; ++i) {
         CActionImpl* rest = m_prototype->Clone();
         rest->Finish();
         delete rest;
     }
-    SetFinished();
 }
 
 float CActionRepeate::GetDuration() {

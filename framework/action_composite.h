@@ -1,9 +1,11 @@
 #pragma once
-// The composites that combine actions: a sequence plays its members one
-// after the other, a group plays them together, a repeat plays fresh copies
-// of one action a number of times or for ever. Composites own their members
-// and advance them only through Step, so a paused or finished member is
-// not updated.
+// The actions that shape time: a sequence plays its members one after the
+// other, a group plays them together, a repeat plays fresh copies of one
+// action a number of times or for ever, a wait lets time pass or waits for
+// another action, and an acceleration plays an action at a changing speed.
+// Composites own their members and advance them only through Step, so a
+// paused or finished member is not updated. A member's callback may finish
+// or stop the composite that is stepping it.
 
 #include "framework/action.h"
 
@@ -56,6 +58,7 @@ public:
 
 private:
     std::list<CActionImpl*> m_members;
+    bool m_updating = false;
 };
 
 class CActionRepeate : public CActionImpl {

@@ -50,15 +50,22 @@ vec2 CAutoPlaceLayer::GetChildOffset(int index) {
     return slot ? slot->offset : vec2();
 }
 
+bool CAutoPlaceLayer::IsLiveChild(const ITransformable* obj) const {
+    if (!obj) return false;
+    for (IChildable* c : m_children)
+        if (c && c->IsLive() && CheckedCast<ITransformable>(c) == obj) return true;
+    return false;
+}
+
 bool CAutoPlaceLayer::SetChildSize(ITransformable* obj, vec2 size) {
-    if (!obj || !HasChild(CheckedCast<IChildable>(obj))) return false;
+    if (!IsLiveChild(obj)) return false;
     m_sizes[obj].size = size;
     Arrange();
     return true;
 }
 
 void CAutoPlaceLayer::SetChildOffset(ITransformable* obj, vec2 offset) {
-    if (!obj || !HasChild(CheckedCast<IChildable>(obj))) return;
+    if (!IsLiveChild(obj)) return;
     m_sizes[obj].offset = offset;
     Arrange();
 }

@@ -67,6 +67,8 @@ private:
     // The slot of the child at a live position; null when there is none or
     // the child is not transformable.
     SSlot* SlotAt(int index);
+    // Compared by address, so that obj need not exist any more.
+    bool IsLiveChild(const ITransformable* obj) const;
 
     int m_align;
     int m_orientation;
