@@ -8,8 +8,6 @@
 
 #include "tests/engine/renderer_fixture.h"
 
-std::unique_ptr<plat::Window> RendererTest::s_window;
-std::vector<RendererTest::Event> RendererTest::s_events;
 
 namespace {
 
