@@ -33,8 +33,9 @@ protected:
                 const uint32_t c = Pattern(x, y);
                 rows.insert(rows.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)});
             }
-        writeFile(dir.Path(name), makePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, 8, rows));
+        Put(name, makePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, 8, rows));
     }
+    void Put(const std::string& name, const Bytes& bytes) { dir.Write(name, std::string(bytes.begin(), bytes.end())); }
 
     // The texel value at (x, y) of t.
     static uint32_t Texel(CBaseTexture* t, int x, int y) {
