@@ -42,15 +42,15 @@ void CPraticleSystem::Draw() {
 
 void CPraticleSystem::Update(float dt) {
     if (!m_emitter || !(dt > 0)) return;
-    float t = m_time;
-    m_time += dt;
-    // The last step takes the rest when it is within rounding of a full
-    // step, so that 0.04 s gives two steps and not a third of a few ulps.
+    // The clock is the sum of the steps run, so that each frame's first
+    // step starts exactly where the last one ended (no burst at the seam
+    // is lost or run twice). The last step takes the rest when it is
+    // within rounding of a full step: 0.04 s is two steps, not three.
     for (float left = dt; left > 0;) {
         const float step = left < kStep * 1.0001f ? left : kStep;
-        m_emitter->Prepare(t, step);
-        m_emitter->Move(t, step, m_shift.x, m_shift.y, 0, !m_emitStopped);
-        t += step;
+        m_emitter->Prepare(m_time, step);
+        m_emitter->Move(m_time, step, m_shift.x, m_shift.y, 0, !m_emitStopped);
+        m_time += step;
         left -= step;
     }
     // Removal goes through the parent layer; a node outside any layer (one
