@@ -60,6 +60,7 @@ CPyroSprite::CPyroSprite(const uint8_t* pixels, int width, int height, int pitch
 }
 
 CPyroSprite::~CPyroSprite() {
+    if (m_owner) m_owner->m_sprite = nullptr;
     Unload();
     memFree(m_pixels);
 }
@@ -98,7 +99,11 @@ void CPyroBitmapTexture::Destroy() {
 
 namespace PyroParticles {
 
-CPyroTexture::~CPyroTexture() { grReleaseSprite(m_sprite); }
+CPyroTexture::~CPyroTexture() {
+    if (!m_sprite) return;
+    m_sprite->m_owner = nullptr;
+    grReleaseSprite(m_sprite);
+}
 
 bool CPyroFileSource::ReadFile(const char* name, std::vector<uint8_t>& bytes) {
     if (!name || !*name) return false;
@@ -167,8 +172,7 @@ int CPyroGraphics::DrawQuads(gfx::IVertexBuffer* buffer, int firstQuad, int quad
     if (!buffer || !m_texture || firstQuad < 0 || quadCount <= 0 || firstQuad >= gfx::kMaxQuadsPerBuffer) return 0;
     quadCount = std::min(quadCount, gfx::kMaxQuadsPerBuffer - firstQuad);
     CPyroSprite* sprite = m_texture->m_sprite;
-    // The renderer may have deleted every sprite (closed without keeping them).
-    if (!g_grSpriteTable.Contains(sprite)) return 0;
+    if (!sprite) return 0;  // the renderer was closed without keeping its sprites
     sprite->Reload();
     if (sprite->m_frames.empty() || sprite->m_frames[0].count < 1) return 0;
     const sSpritePart& part = sprite->m_frames[0].parts[0];

@@ -18,6 +18,10 @@
 #include "particles/graphics.h"
 #include "particles/library.h"
 
+namespace PyroParticles {
+class CPyroTexture;
+}
+
 // A particle picture in the sprite table. It keeps its pixels so that it
 // can be placed again on an atlas page after an unload (a device reset).
 class CPyroSprite : public CBaseSprite {
@@ -34,6 +38,8 @@ public:
     bool CanReload() override { return false; }
 
     uint8_t* m_pixels = nullptr;  // memAlloc
+    // The texture showing it; told when the renderer deletes every sprite.
+    PyroParticles::CPyroTexture* m_owner = nullptr;
 };
 
 // An atlas page of particle pictures, listed in the particle page list
@@ -67,12 +73,12 @@ private:
 // One particle picture: its sprite (one sprite-table reference).
 class CPyroTexture : public particles::gfx::ITexture {
 public:
-    explicit CPyroTexture(CPyroSprite* sprite) : m_sprite(sprite) {}
+    explicit CPyroTexture(CPyroSprite* sprite) : m_sprite(sprite) { sprite->m_owner = this; }
     ~CPyroTexture() override;
     CPyroTexture(const CPyroTexture&) = delete;
     CPyroTexture& operator=(const CPyroTexture&) = delete;
 
-    CPyroSprite* m_sprite;
+    CPyroSprite* m_sprite;  // null once the renderer has deleted it
 };
 
 // Reads through the engine's file layer.

@@ -241,6 +241,24 @@ TEST_F(PyroTest, NothingIsDrawnOutsideAFrameOrWhileTheDeviceIsLost) {
     grPresent(nullptr, nullptr);
 }
 
+TEST_F(PyroTest, TexturesOutlivingTheRendererDrawNothing) {
+    CPyroTexture* t = Picture(16, 16);
+    ASSERT_TRUE(t);
+    grDone(false);  // deletes every sprite and texture
+    EXPECT_EQ(t->m_sprite, nullptr);
+    EXPECT_EQ(g_pyroPages, nullptr);
+    Open(800, 600);
+    gfx::IVertexBuffer* buffer = nullptr;
+    graphics.CreateVertexBuffer(&buffer, 24, 2048, 0, 0);
+    grBeginScene();
+    graphics.SetTexture(0, t);
+    EXPECT_EQ(graphics.DrawQuads(buffer, 0, 4, 0), 0);
+    grFlush();
+    EXPECT_TRUE(rec->Draws().empty());
+    grPresent(nullptr, nullptr);
+    delete buffer;
+}
+
 TEST_F(PyroTest, TheLibraryOpensOnceAndClosesOnce) {
     pyroDone();  // closed: nothing happens
     EXPECT_EQ(g_pyroLibrary, nullptr);
