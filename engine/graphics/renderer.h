@@ -185,8 +185,9 @@ void grClear(CRenderTarget* target, const sColor4c* colour);
 // The renderer's textures and frame counters, written to the error log.
 void grDBGOut();
 
-// The margin sprites are drawn by the sprite code: it installs this to
-// draw sprite stretched into (x, y, w, h) in view units (w < 0: mirrored).
+// How the margin sprites are drawn: sprite stretched into (x, y, w, h) in
+// view units (w < 0: mirrored), and its width. Null puts back the default,
+// grDrawBorderSprite of the whole sprite.
 using grMarginSpriteDrawer = void (*)(CBaseSprite* sprite, float x, float y, float w, float h);
 void grSetMarginSpriteDrawer(grMarginSpriteDrawer drawer, int (*spriteWidth)(CBaseSprite*));
 

@@ -143,7 +143,9 @@ TEST_F(SpriteTest, UploadPartPacksEachFormatAndRepeatsTheEdges) {
     };
     const Case cases[] = {
         {"A4R4G4B4", &kPixelFormatA4R4G4B4,
-         [](uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return (r >> 4) << 8 | (g >> 4) << 4 | b >> 4 | (a >> 4) << 12; }},
+         [](uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+             return (r >> 4) << 8 | (g >> 4) << 4 | b >> 4 | (a >> 4) << 12;
+         }},
         {"A8R8G8B8", &kPixelFormatA8R8G8B8,
          [](uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return a << 24 | r << 16 | g << 8 | b; }},
         {"R5G6B5", &kPixelFormatR5G6B5,

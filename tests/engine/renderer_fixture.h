@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -136,4 +137,32 @@ inline CBaseTexture* SolidTexture(int w, int h, uint32_t argb, const sPixelForma
     t->Unlock();
     t->m_refCount = 1;
     return t;
+}
+
+// The renderer on the OpenGL device, read back pixel by pixel.
+struct PixelTest : RendererTest {
+    void SetUp() override {
+        recording = false;
+        RendererTest::SetUp();
+    }
+    void OpenGl(int w, int h, int full = 0) {
+        ASSERT_EQ(0, grInit(w, h, 32, full, 0, s_window.get()));
+        ASSERT_TRUE(g_grDevice);
+    }
+    uint32_t At(int x, int y, CRenderTarget* target = nullptr) {
+        grFlush();
+        plat::RenderTarget* surface = target ? target->m_surface->DeviceSurface() : nullptr;
+        const std::vector<uint32_t> p = g_grDevice->ReadPixels(surface, plat::Rect{x, y, 1, 1});
+        return p.empty() ? 0xDEADBEEFu : p[0];
+    }
+};
+
+// Each channel within two steps.
+inline testing::AssertionResult Near(uint32_t got, uint32_t want) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = int(got >> shift & 0xFF), b = int(want >> shift & 0xFF);
+        if (std::abs(a - b) > 2)
+            return testing::AssertionFailure() << std::hex << "got " << got << ", want " << want;
+    }
+    return testing::AssertionSuccess();
 }

@@ -22,7 +22,9 @@ protected:
     }
 
     // The colour of picture texel (x, y): its coordinates and a fixed alpha.
-    static uint32_t Pattern(int x, int y) { return 0xC0000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | 0x5A; }
+    static uint32_t Pattern(int x, int y) {
+        return 0xC0000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | 0x5A;
+    }
 
     // A w x h RGBA PNG of the pattern at name (inside the test's folder).
     void WritePng(const std::string& name, int w, int h) {

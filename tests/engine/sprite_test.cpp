@@ -282,7 +282,10 @@ TEST_F(SpriteTest, PicturesLargerThanAPageAreCutIntoTiles) {
     const struct {
         int dstX, dstY, w, h;
         bool ownPage;
-    } tiles[] = {{0, 0, 510, 510, true}, {510, 0, 490, 510, false}, {0, 510, 510, 90, false}, {510, 510, 490, 90, false}};
+    } tiles[] = {{0, 0, 510, 510, true},
+                 {510, 0, 490, 510, false},
+                 {0, 510, 510, 90, false},
+                 {510, 510, 490, 90, false}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const sSpritePart& p = s->m_frames[0].parts[i];
@@ -382,6 +385,43 @@ TEST_F(SpriteTest, DeviceAndLanguageChangesUnloadAndReloadEverySprite) {
     EXPECT_EQ(Texel(b->m_frames[0].parts[0].texture, 1 + 29, 1 + 9), Pattern(29, 9));
     grReleaseSprite(a);
     grReleaseSprite(b);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpriteTest, NamedSpritesEmptySpritesAndTheirGetters) {
+    Open();
+    WritePng("data/a.png", 16, 32);
+    CBaseSprite* hero = grRegisterSprite(new CBaseSprite, "Hero", "data/a.png", nullptr, 0);
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(g_grSpriteTable.Find("hero"), hero);  // the name is the key
+    EXPECT_STREQ(grGetSpriteKey(hero), "Hero");
+    grSetSpriteFrames(hero, 200, 2);
+    EXPECT_EQ(grGetSpritePeriod(hero), 200);
+    hero->Unload();
+    EXPECT_EQ(grGetSpriteFrameCount(hero), 2);  // reloaded first
+    CBaseTexture* texture = nullptr;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(grGetSpriteFrameTexture(hero, 1, &texture, &x0, &y0, &x1, &y1));
+    EXPECT_EQ(y0, 16);
+    EXPECT_EQ(y1, 32);
+    EXPECT_FALSE(grGetSpriteFrameTexture(hero, 2, &texture, &x0, &y0, &x1, &y1));
+
+    // An empty sprite is at most a page in each direction.
+    CBaseSprite* empty = grCreateSprite(600, 100, "data/canvas.png", nullptr);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->m_width, 512);
+    EXPECT_EQ(empty->m_height, 100);
+    ASSERT_EQ(empty->m_frames[0].count, 2);  // with its border: tiles 510 and 2 wide
+    EXPECT_EQ(empty->m_frames[0].parts[1].dstX, 510);
+    EXPECT_TRUE(empty->m_frames[0].parts[1].texture->m_slots.HasMap());
+
+    dir.Write("sprites.ini", "[hero]\r\nname=data/a.png\r\n[other]\r\n");
+    grReleaseSpritesOfIni("sprites.ini");
+    EXPECT_FALSE(g_grSpriteTable.Contains(hero));
+    grReleaseSprite(empty);
 }
 
 }  // namespace
