@@ -8,6 +8,7 @@
 #include "engine/core/pack.h"
 #include "engine/graphics/gr_log.h"
 #include "engine/graphics/renderer.h"
+#include "particles/image.h"
 
 namespace gfx = particles::gfx;
 
@@ -142,8 +143,10 @@ int CPyroGraphics::CreateTextureFromFile(gfx::ITexture** out, const char*, int, 
 
 int CPyroGraphics::CreateTexture(gfx::ITexture** out, const gfx::CBitmap* bitmap, int) {
     *out = nullptr;
+    // Pictures larger than the library's own never fit a page.
     if (!bitmap || !bitmap->m_pixels || bitmap->m_width <= 0 || bitmap->m_height <= 0 ||
-        bitmap->m_width > INT16_MAX || bitmap->m_height > INT16_MAX || bitmap->m_pitch < bitmap->m_width * 4)
+        bitmap->m_width > particles::kMaxImageSide || bitmap->m_height > particles::kMaxImageSide ||
+        bitmap->m_pitch < bitmap->m_width * 4)
         return -1;
     auto* sprite = new CPyroSprite(bitmap->m_pixels, bitmap->m_width, bitmap->m_height, bitmap->m_pitch);
     if (!sprite->m_pixels) {

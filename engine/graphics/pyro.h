@@ -98,7 +98,8 @@ public:
                            int flags) override;
     // Not offered: the library decodes its pictures itself.
     int CreateTextureFromFile(particles::gfx::ITexture** out, const char* fileName, int flags, int reserved) override;
-    // -1 (and no texture) for a bitmap without pixels or of no size.
+    // -1 (and no texture) for a bitmap without pixels, of no size or larger
+    // than the library's pictures.
     int CreateTexture(particles::gfx::ITexture** out, const particles::gfx::CBitmap* bitmap, int flags) override;
     int CreateBitmap(particles::gfx::CBitmap** out, const uint8_t* pixels, int width, int height, int pitch) override;
     int EndDraw(int quadCount) override;

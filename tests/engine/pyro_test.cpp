@@ -109,9 +109,9 @@ TEST_F(PyroTest, PicturesShareParticlePagesWithABorder) {
     EXPECT_EQ(g_pyroPages, nullptr);
 }
 
-TEST_F(PyroTest, BitmapsWithoutPixelsOrSizeGiveNoTexture) {
+TEST_F(PyroTest, BitmapsWithoutPixelsOrOfABadSizeGiveNoTexture) {
     const uint8_t pixel[4] = {1, 2, 3, 4};
-    const gfx::CBitmap bad[] = {{nullptr, 4, 4, 16}, {pixel, 0, 1, 4}, {pixel, 1, -1, 4}, {pixel, 2, 1, 4}};
+    const gfx::CBitmap bad[] = {{nullptr, 4, 4, 16}, {pixel, 0, 1, 4}, {pixel, 1, -1, 4}, {pixel, 2, 1, 4}, {pixel, 511, 1, 2044}};
     for (const gfx::CBitmap& b : bad) {
         gfx::ITexture* t = reinterpret_cast<gfx::ITexture*>(&graphics);
         EXPECT_NE(graphics.CreateTexture(&t, &b, 0), 0) << b.m_width << "x" << b.m_height;
