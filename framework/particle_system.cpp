@@ -69,7 +69,9 @@ void CPraticleSystem::Restart() {
     if (m_emitter) m_emitter->Restart();
 }
 
-bool CPraticleSystem::IsFinished() const { return !m_emitter || (!m_emitter->HasParticles() && !m_emitter->IsEmitting()); }
+bool CPraticleSystem::IsFinished() const {
+    return !m_emitter || (!m_emitter->HasParticles() && !m_emitter->IsEmitting());
+}
 
 CPraticleSystem* FindChildParticleSystem(CLayer* layer, const std::string& name) {
     if (!layer) return nullptr;

@@ -55,7 +55,8 @@ CPyroSprite::CPyroSprite(const uint8_t* pixels, int width, int height, int pitch
     const size_t row = size_t(width) * 4;
     m_pixels = static_cast<uint8_t*>(memAlloc(unsigned(row * size_t(height))));
     if (m_pixels)
-        for (int y = 0; y < height; ++y) std::memcpy(m_pixels + row * size_t(y), pixels + size_t(pitch) * size_t(y), row);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(m_pixels + row * size_t(y), pixels + size_t(pitch) * size_t(y), row);
     m_width = m_fullWidth = int16_t(width);
     m_height = m_fullHeight = int16_t(height);
 }

@@ -53,7 +53,8 @@ protected:
         const uint32_t want = pixPack(*page->m_format, c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF, c >> 24);
         const uint32_t got = Texel(page, x, y);
         if (got == want) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << std::hex << "texel " << x << "," << y << " is " << got << ", want " << want;
+        return testing::AssertionFailure() << std::hex << "texel " << x << "," << y << " is " << got << ", want "
+                                           << want;
     }
 
     // Quads drawn: a lone quad goes as a strip, more as indexed triangles.
@@ -111,7 +112,9 @@ TEST_F(PyroTest, PicturesShareParticlePagesWithABorder) {
 
 TEST_F(PyroTest, BitmapsWithoutPixelsOrOfABadSizeGiveNoTexture) {
     const uint8_t pixel[4] = {1, 2, 3, 4};
-    const gfx::CBitmap bad[] = {{nullptr, 4, 4, 16}, {pixel, 0, 1, 4}, {pixel, 1, -1, 4}, {pixel, 2, 1, 4}, {pixel, 511, 1, 2044}};
+    const gfx::CBitmap bad[] = {
+        {nullptr, 4, 4, 16}, {pixel, 0, 1, 4}, {pixel, 1, -1, 4}, {pixel, 2, 1, 4}, {pixel, 511, 1, 2044},
+    };
     for (const gfx::CBitmap& b : bad) {
         gfx::ITexture* t = reinterpret_cast<gfx::ITexture*>(&graphics);
         EXPECT_NE(graphics.CreateTexture(&t, &b, 0), 0) << b.m_width << "x" << b.m_height;
@@ -274,7 +277,8 @@ TEST_F(PyroTest, TheLibraryOpensOnceAndClosesOnce) {
 }
 
 std::string Effect(const char* emitter) {
-    return std::string("<effect><emitter name='") + emitter + "'><layer><emission rate='5'/></layer></emitter></effect>";
+    return std::string("<effect><emitter name='") + emitter +
+           "'><layer><emission rate='5'/></layer></emitter></effect>";
 }
 
 TEST_F(PyroTest, EffectFilesAreReadThroughTheEngineFileLayer) {
@@ -339,7 +343,8 @@ TEST_F(PyroTest, DemoEffectsDrawEveryQuadFromParticlePages) {
         EXPECT_EQ(QuadsDrawn(), device.drawn) << name;
         for (const auto& d : rec->Draws()) {
             bool onPage = false;
-            for (CPyroBitmapTexture* p = g_pyroPages; p; p = p->m_next) onPage = onPage || d.textures[0] == p->DeviceTexture();
+            for (CPyroBitmapTexture* p = g_pyroPages; p; p = p->m_next)
+                onPage = onPage || d.textures[0] == p->DeviceTexture();
             EXPECT_TRUE(onPage) << name;
         }
         grPresent(nullptr, nullptr);

@@ -293,8 +293,10 @@ TEST_F(ParticleNodeTest, UnusableFilesAreReportedAndShowNothing) {
     };
     const Case cases[] = {
         {"a missing file", "fx/missing.pyro", nullptr, "FILE fx/missing.pyro\n", ""},
-        {"a malformed file", "fx/broken.pyro", "<effect><emitter name='e'><layer><life min='-1'/></layer>", "FILE fx/broken.pyro\n", ""},
-        {"a missing picture", "fx/nopic.pyro", "<effect><emitter name='e'><layer texture='fx/none.png'/></emitter></effect>", "FILE fx/nopic.pyro\n", ""},
+        {"a malformed file", "fx/broken.pyro", "<effect><emitter name='e'><layer><life min='-1'/></layer>",
+         "FILE fx/broken.pyro\n", ""},
+        {"a missing picture", "fx/nopic.pyro",
+         "<effect><emitter name='e'><layer texture='fx/none.png'/></emitter></effect>", "FILE fx/nopic.pyro\n", ""},
         {"no emitter", "fx/empty.pyro", "<effect/>", "", "NO Emitter\n"},
     };
     for (const Case& c : cases) {
