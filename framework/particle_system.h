@@ -6,6 +6,9 @@
 //
 // The first instance opens the particle library, the last one closes it.
 
+#include "framework/action_modifier.h"
+#include "framework/sortable.h"
+#include "framework/spline.h"
 #include "framework/childable.h"
 #include "framework/colorable.h"
 #include "framework/delegate.h"
@@ -72,6 +75,19 @@ private:
 
     static int s_instances;
 };
+
+// A particle system ordered by depth in a sort layer: always removes itself
+// when its effect dies out, no warm-up; its key is the y of its position.
+class CPraticleSortSystem : public CPraticleSystem, public ISortable {
+public:
+    explicit CPraticleSortSystem(const std::string& file) : CPraticleSystem(file, true, 0) {}
+    float GetSortKey() override { return GetPos().y; }
+};
+
+// Tweens and spline moves of the emitter offset.
+using CActParticleShift = CActModifier<CPraticleSystem, vec2, &CPraticleSystem::SetShift, &CPraticleSystem::GetShift>;
+using CActParticleShiftSpline = CActModifierSpline<CPraticleSystem, vec2, &CPraticleSystem::SetShift,
+                                                   &CPraticleSystem::GetShift, std::vector<vec2>>;
 
 // The first live child of layer with that name that is a particle system;
 // null when there is none.

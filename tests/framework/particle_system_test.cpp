@@ -399,3 +399,33 @@ TEST_F(ParticleNodePixels, TheShiftLiesInsideTheNodeTransform) {
 }
 
 }  // namespace
+
+TEST_F(ParticleNodeTest, TheShiftIsTweenedAndMovedAlongSplines) {
+    CPraticleSystem* node = Node("fx/shift.pyro", kSpray);
+    layer->AddChild(node, 0);
+    layer->Run(CAction(new CActParticleShift(node, vec2(0, 0), false, vec2(100, 50), false, 1.0f, 0, 0)));
+    layer->UpdateTree(0.5f);
+    EXPECT_NEAR(node->GetShift().x, 50, 0.01f);
+    EXPECT_NEAR(node->GetShift().y, 25, 0.01f);
+    layer->UpdateTree(0.6f);
+    EXPECT_EQ(node->GetShift(), vec2(100, 50));
+
+    // Kind 0 follows the control points as a polyline at constant speed.
+    const std::vector<vec2> path = {vec2(0, 0), vec2(10, 0), vec2(10, 10)};
+    layer->Run(CAction(new CActParticleShiftSpline(node, path, 0, 10, 2.0f, 0)));
+    layer->UpdateTree(1.0f);
+    EXPECT_NEAR(node->GetShift().x, 10, 0.01f);
+    EXPECT_NEAR(node->GetShift().y, 0, 0.01f);
+    layer->UpdateTree(1.5f);
+    EXPECT_EQ(node->GetShift(), vec2(10, 10));
+}
+
+TEST_F(ParticleNodeTest, SortSystemsSortByTheirYAndRemoveThemselves) {
+    dir.Write("fx/once.pyro", OneParticle("0.005"));
+    auto* node = new CPraticleSortSystem("fx/once.pyro");
+    EXPECT_TRUE(node->IsAutoRemove());
+    node->Move(30, 240);
+    ISortable* sortable = node;
+    EXPECT_EQ(sortable->GetSortKey(), 240);
+    EXPECT_NEAR(RemovedAfter(layer, node, 0.03f, 3.0f), 1.02f, 0.001f);
+}
