@@ -122,3 +122,13 @@ CAction ActScaleTo(ITransformable* target, vec2 to, float time, float speed) {
 CAction ActScaleTo(ITransformable* target, float to, float time, float speed) {
     return ActScaleTo(target, vec2(to, to), time, speed);
 }
+
+CAction ActSpritePos(CDrawObject* target, vec2 from, vec2 to, float time, float speed) {
+    return Plain<CActSpritePos>(target, from, to, time, speed, 0);
+}
+CAction ActSpritePosBy(CDrawObject* target, vec2 delta, float time, float speed) {
+    return By<CActSpritePos>(target, delta, time, speed, 0);
+}
+CAction ActSpritePosTo(CDrawObject* target, vec2 to, float time, float speed) {
+    return To<CActSpritePos>(target, to, time, speed, 0);
+}

@@ -11,6 +11,7 @@
 // quietly, touching nothing, once that node is gone; a target that is no
 // scene node has no id and such a tween ends at its first update.
 
+#include "framework/draw_object.h"
 #include "framework/action.h"
 #include "framework/checked_cast.h"
 #include "framework/childable.h"
@@ -136,6 +137,8 @@ using CActRotate = CActModifier<ITransformable, float, &ITransformable::Rotate, 
 // Reads the effective colour (own x inherited) and writes the own colour.
 using CActColor = CActModifier<IColorable, sColor4c, &IColorable::SetColor, &IColorable::GetColor>;
 using CActOpacity = CActModifier<IColorable, float, &IColorable::SetOpacity, &IColorable::GetOpacity>;
+// The picture's own position inside its node.
+using CActSpritePos = CActModifier<CDrawObject, vec2, &CDrawObject::SetPos, &CDrawObject::GetPos>;
 
 // Time in seconds; 0 derives it from speed.
 CAction ActMove(ITransformable* target, vec2 from, vec2 to, float time, float speed, int easing);
@@ -156,3 +159,6 @@ CAction ActScaleBy(ITransformable* target, vec2 delta, float time, float speed);
 CAction ActScaleBy(ITransformable* target, float delta, float time, float speed);
 CAction ActScaleTo(ITransformable* target, vec2 to, float time, float speed);
 CAction ActScaleTo(ITransformable* target, float to, float time, float speed);
+CAction ActSpritePos(CDrawObject* target, vec2 from, vec2 to, float time, float speed);
+CAction ActSpritePosBy(CDrawObject* target, vec2 delta, float time, float speed);
+CAction ActSpritePosTo(CDrawObject* target, vec2 to, float time, float speed);

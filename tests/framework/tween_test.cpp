@@ -212,3 +212,21 @@ TEST_F(TweenTest, OpacityByStaysWithinRange) {
 }
 
 }  // namespace
+
+TEST_F(TweenTest, PicturePositionsMoveInsideTheirNode) {
+    CDrawObjectChild picture;  // a scene node: tweens of plain objects end at once
+    picture.SetPos(vec2(10, 20));
+    owner.Run(ActSpritePos(&picture, vec2(0, 0), vec2(100, 0), 1, 0));
+    owner.UpdateActions(0.25f);
+    EXPECT_EQ(picture.GetPos(), vec2(25, 0));
+    owner.UpdateActions(1);
+
+    picture.SetPos(vec2(10, 20));
+    owner.Run(ActSpritePosBy(&picture, vec2(5, 5), 0.5f, 0));
+    owner.UpdateActions(0.5f);
+    EXPECT_EQ(picture.GetPos(), vec2(15, 25));
+
+    owner.Run(ActSpritePosTo(&picture, vec2(0, 0), 1, 0));
+    owner.UpdateActions(0.5f);
+    EXPECT_EQ(picture.GetPos(), vec2(7.5f, 12.5f));
+}
