@@ -4,6 +4,7 @@
 #include "engine/core/pack.h"
 #include "engine/core/settings.h"
 #include "engine/core/str.h"
+#include "engine/graphics/renderer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -92,4 +93,17 @@ void OpenDebugConsole() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     std::ios::sync_with_stdio(true);
+}
+
+vec2 GetScreenSize() {
+    int width = 0, height = 0, bits = 0, fullScreen = 0;
+    grGetMode(&width, &height, &bits, &fullScreen);
+    return vec2(float(width), float(height));
+}
+
+bool CanRunWindowed() {
+    const vec2 screen = GetScreenSize();
+    int width = 0, height = 0;
+    grGetDesktopSize(&width, &height);
+    return float(width) > screen.x + 10.0f && float(height) > screen.y + 10.0f;
 }

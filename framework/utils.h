@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "framework/math.h"
+
 // value with exactly `decimals` digits after a '.', rounded like printf's
 // "%.*f" in the C locale.
 std::string FormatFixed(double value, int decimals);
@@ -29,6 +31,12 @@ std::string PrependChar(char c, const std::string& s);
 
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string WideToUtf8(const std::u16string& text);
+
+// The size of the video mode set at graphics start-up, (0, 0) before it.
+vec2 GetScreenSize();
+// Whether the desktop leaves room for the game in a window: more than 10
+// pixels wider and higher than the screen size.
+bool CanRunWindowed();
 
 // Makes standard output and error unbuffered so that debug prints show at
 // once; later calls do nothing.

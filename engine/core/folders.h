@@ -126,6 +126,7 @@ struct sysLanguageHooks {
     void (*languageChanged)(const char* language) = nullptr;
 };
 void sysSetLanguageHooks(const sysLanguageHooks& hooks);
+// The hooks as set, so one owner can change its entries and keep the others'.
 const sysLanguageHooks& sysGetLanguageHooks();
 
 // cfgSetInt / cfgSetString with the save flag set.

@@ -80,6 +80,28 @@ void grDrawSpriteMasked(const sRenderState* state, float x, float y, float w, fl
                         float srcX, float srcY, float srcW, float srcH, CBaseSprite* mask, float maskX, float maskY,
                         float maskW, float maskH, const uint32_t diffuse[4], const uint32_t specular[4], int frame);
 
+// --- sprite pixels ---
+
+// The pixels of the first part of a sprite's first frame in its locked
+// texture, with the texture's layout (red, green, blue, alpha).
+struct grLockedSprite {
+    uint8_t* pixels = nullptr;
+    int width = 0, height = 0;  // the sprite's
+    int pitch = 0;              // bytes a row
+    int bytesPerPixel = 0;
+    int shift[4] = {}, bits[4] = {};
+};
+// False, with nothing locked, when that part has no lockable texture.
+bool grLockSprite(CBaseSprite* sprite, grLockedSprite* out);
+void grUnlockSprite(CBaseSprite* sprite);
+// The rectangle x1, y1 .. x2, y2 (exclusive) of the first frame as rows of
+// 0xAARRGGBB words, read or written through whichever parts cover it. The
+// rectangle is cut to the sprite; false when nothing is left of it. The
+// caller's buffer holds the cut rectangle; *cut receives it when given.
+bool grGetSpriteRect(CBaseSprite* sprite, int x1, int y1, int x2, int y2, uint32_t* argb, int cut[4] = nullptr);
+bool grSetSpriteRect(CBaseSprite* sprite, int x1, int y1, int x2, int y2, const uint32_t* argb,
+                     int cut[4] = nullptr);
+
 // --- plain colour ---
 
 // Untextured; blended by the colour's alpha.

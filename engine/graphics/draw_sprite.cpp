@@ -2,11 +2,13 @@
 // every part the source rectangle touches becomes one quad.
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
 #include "engine/core/debug_output.h"
 #include "engine/graphics/draw.h"
+#include "engine/graphics/pixel_format.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture.h"
@@ -299,4 +301,108 @@ void grDrawBorderSprite(int x, int y, int w, int h, CBaseSprite* sprite, int src
     const sRenderState state(2, 2, 1, 0x65);
     grDrawSpriteStretch(&state, float(x), float(y), float(w), float(h), sprite, float(srcX), float(srcY),
                         float(srcW), float(srcH), 0xFF000000u, frame);
+}
+
+// --- sprite pixels ---
+
+namespace {
+
+const sSpritePart* FirstPart(CBaseSprite* sprite) {
+    if (!sprite) return nullptr;
+    sprite->Reload();
+    if (sprite->m_frames.empty() || sprite->m_frames[0].count < 1) return nullptr;
+    return &sprite->m_frames[0].parts[0];
+}
+
+uint32_t Unpack(const sPixelFormat& f, uint32_t texel) {
+    uint32_t c[4];
+    for (int k = 0; k < 4; ++k) {
+        const int bits = f.bits[k];
+        c[k] = bits > 0 ? pixConvertBits(texel >> f.shift[k] & pixFieldMask(bits, 0), bits, 8) : 0;
+    }
+    if (f.bits[PIX_A] <= 0) c[PIX_A] = 255;
+    return c[PIX_A] << 24 | c[PIX_R] << 16 | c[PIX_G] << 8 | c[PIX_B];
+}
+
+// Walks the parts of the first frame over the cut rectangle, locking each
+// texture; copy (texel, word) for every pixel a part covers.
+template <typename Copy>
+bool WalkRect(CBaseSprite* sprite, int x1, int y1, int x2, int y2, int cut[4], Copy copy) {
+    if (!sprite) return false;
+    sprite->Reload();
+    x1 = x1 < 0 ? 0 : x1;
+    y1 = y1 < 0 ? 0 : y1;
+    x2 = x2 > sprite->m_width ? sprite->m_width : x2;
+    y2 = y2 > sprite->m_height ? sprite->m_height : y2;
+    if (x1 >= x2 || y1 >= y2 || sprite->m_frames.empty()) return false;
+    if (cut) {
+        cut[0] = x1;
+        cut[1] = y1;
+        cut[2] = x2;
+        cut[3] = y2;
+    }
+    grFlush();  // draws queued before see the pixels as they were
+    const int rowWords = x2 - x1;
+    const sSpriteFrame& f = sprite->m_frames[0];
+    for (int i = 0; i < f.count; ++i) {
+        const sSpritePart& p = f.parts[i];
+        if (!p.texture || !p.texture->m_format) continue;
+        const int px0 = std::max(x1, int(p.dstX)), px1 = std::min(x2, p.dstX + (p.srcX1 - p.srcX0));
+        const int py0 = std::max(y1, int(p.dstY)), py1 = std::min(y2, p.dstY + (p.srcY1 - p.srcY0));
+        if (px0 >= px1 || py0 >= py1) continue;
+        int pitch = 0;
+        auto* bits = static_cast<uint8_t*>(p.texture->Lock(&pitch));
+        if (!bits) continue;
+        const sPixelFormat& format = *p.texture->m_format;
+        const int bpp = format.bytesPerPixel;
+        for (int y = py0; y < py1; ++y)
+            for (int x = px0; x < px1; ++x) {
+                uint8_t* texel = bits + (p.srcY0 + y - p.dstY) * pitch + (p.srcX0 + x - p.dstX) * bpp;
+                copy(format, texel, size_t(y - y1) * size_t(rowWords) + size_t(x - x1));
+            }
+        p.texture->Unlock();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool grLockSprite(CBaseSprite* sprite, grLockedSprite* out) {
+    const sSpritePart* p = FirstPart(sprite);
+    if (!p || !p->texture || !p->texture->m_format || !out) return false;
+    grFlush();
+    int pitch = 0;
+    auto* bits = static_cast<uint8_t*>(p->texture->Lock(&pitch));
+    if (!bits) return false;
+    const sPixelFormat& f = *p->texture->m_format;
+    out->bytesPerPixel = f.bytesPerPixel;
+    out->pixels = bits + p->srcY0 * pitch + p->srcX0 * f.bytesPerPixel;
+    out->width = sprite->m_width;
+    out->height = sprite->m_height;
+    out->pitch = pitch;
+    for (int k = 0; k < 4; ++k) {
+        out->shift[k] = f.shift[k];
+        out->bits[k] = f.bits[k];
+    }
+    return true;
+}
+
+void grUnlockSprite(CBaseSprite* sprite) {
+    const sSpritePart* p = FirstPart(sprite);
+    if (p && p->texture) p->texture->Unlock();
+}
+
+bool grGetSpriteRect(CBaseSprite* sprite, int x1, int y1, int x2, int y2, uint32_t* argb, int cut[4]) {
+    if (!argb) return false;
+    return WalkRect(sprite, x1, y1, x2, y2, cut, [argb](const sPixelFormat& f, uint8_t* texel, size_t at) {
+        argb[at] = Unpack(f, pixLoad(texel, f.bytesPerPixel));
+    });
+}
+
+bool grSetSpriteRect(CBaseSprite* sprite, int x1, int y1, int x2, int y2, const uint32_t* argb, int cut[4]) {
+    if (!argb) return false;
+    return WalkRect(sprite, x1, y1, x2, y2, cut, [argb](const sPixelFormat& f, uint8_t* texel, size_t at) {
+        const uint32_t c = argb[at];
+        pixStore(texel, pixPack(f, c >> 16, c >> 8, c, c >> 24), f.bytesPerPixel);
+    });
 }

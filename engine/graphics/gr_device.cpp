@@ -9,6 +9,7 @@
 #include "engine/core/ini.h"
 #include "engine/core/message_box.h"
 #include "engine/core/settings.h"
+#include "engine/core/sys_window.h"
 #include "engine/graphics/gr_log.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/resman.h"
@@ -20,7 +21,6 @@ plat::Device* g_grDevice = nullptr;
 plat::Window* g_grDeviceWindow = nullptr;
 int g_grViewWidth = 0, g_grViewHeight = 0;
 int g_grBitsPerPixel = 0;
-int g_sysFullScreen = 0;
 float g_grScaleX = 1.0f, g_grScaleY = 1.0f;
 int g_grMarginX = 0, g_grMarginY = 0;
 int g_grTargetWidth = 0, g_grTargetHeight = 0;
@@ -110,7 +110,28 @@ void SetViewMapping(int width, int height, bool fullScreen, int backWidth, int b
     g_grViewHeight = height;
 }
 
-bool IsEngineWindow(const plat::Window* w) { return w && w == g_engineWindow; }
+// The shell's window unless a host or test named another.
+plat::Window* EngineWindow() { return g_engineWindow ? g_engineWindow : g_sysWindow; }
+
+bool IsEngineWindow(const plat::Window* w) { return w && w == EngineWindow(); }
+
+// What the shell's window procedure asks of the renderer.
+void HandToShell() {
+    sysRendererHooks hooks;
+    hooks.isInited = grIsInited;
+    hooks.windowToViewX = grWindowToViewX;
+    hooks.windowToViewY = grWindowToViewY;
+    hooks.getMode = [](int* width, int* height, bool* fullScreen) {
+        int bits = 0, full = 0;
+        grGetMode(width, height, &bits, &full);
+        *fullScreen = full != 0;
+    };
+    hooks.presentAgain = [] { grPresent(nullptr, nullptr); };
+    hooks.debugOut = grDBGOut;
+    hooks.releaseDeviceObjects = grReleaseDeviceObjects;
+    hooks.restoreDeviceObjects = grRestoreDeviceObjects;
+    sysSetRendererHooks(hooks);
+}
 
 }  // namespace
 
@@ -121,14 +142,18 @@ void grSetPlatform(const grPlatform& platform) { g_platform = platform; }
 
 // Called by the frame begin after a successful reset.
 void grTellGameOfReset() {
-    if (g_gameEventProc) g_gameEventProc(0, 0x314, 0);
+    if (g_gameEventProc)
+        g_gameEventProc(0, 0x314, 0);
+    else
+        sysSendEvent(kSysEventSystem, kSysKindDeviceReset, 0);
 }
 
 int grInit(int width, int height, int bitsPerPixel, int fullScreen, int sync, plat::Window* window) {
     if (g_grDevice && width == g_grViewWidth && height == g_grViewHeight && fullScreen == g_sysFullScreen &&
         bitsPerPixel == g_grBitsPerPixel && g_grSceneState >= 0)
         return 0;
-    plat::Window* target = window ? window : g_engineWindow;
+    HandToShell();
+    plat::Window* target = window ? window : EngineWindow();
     grInstallSpriteTable();
     if (IsEngineWindow(target)) target->Hide();
     if (!target) Fatal("Window not created");
@@ -192,9 +217,9 @@ int grInit(int width, int height, int bitsPerPixel, int fullScreen, int sync, pl
     g_grSpriteQuality = cfgGetInt("main", "SpriteQuality", nullptr, 0);
     grRestoreDeviceObjects();
     grSetClip(0, 0, width, height);
-    if (g_engineWindow) {
-        g_engineWindow->Show();
-        g_engineWindow->Raise();
+    if (plat::Window* engine = EngineWindow()) {
+        engine->Show();
+        engine->Raise();
     }
     return 0;
 }

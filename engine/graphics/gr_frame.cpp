@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/sys_window.h"
+#include "engine/graphics/draw.h"
 #include "engine/graphics/gr_fps.h"
 #include "engine/graphics/gr_log.h"
 #include "engine/graphics/renderer.h"
+#include "engine/graphics/sprite.h"
 #include "platform/window/window.h"
 
 void grTellGameOfReset();
@@ -30,8 +33,18 @@ constexpr int kMatrixStackSize = 64;
 grMatrix g_matrixStack[kMatrixStackSize];
 int g_matrixDepth = 0;
 
-grMarginSpriteDrawer g_marginDrawer = nullptr;
-int (*g_marginSpriteWidth)(CBaseSprite*) = nullptr;
+// The margins show a sprite's whole picture, stretched, texture alone.
+void DrawBorderSprite(CBaseSprite* sprite, float x, float y, float w, float h) {
+    sprite->Reload();
+    grDrawBorderSprite(int(x), int(y), int(w), int(h), sprite, 0, 0, sprite->GetWidth(), sprite->GetHeight(), 0);
+}
+int BorderSpriteWidth(CBaseSprite* sprite) {
+    sprite->Reload();
+    return sprite->GetWidth();
+}
+
+grMarginSpriteDrawer g_marginDrawer = DrawBorderSprite;
+int (*g_marginSpriteWidth)(CBaseSprite*) = BorderSpriteWidth;
 
 // The device's states as last sent; kUnknown until the first send of a
 // frame, so that the frame's defaults always reach the device.
@@ -213,7 +226,7 @@ void DrawMargins(CBaseSprite* left, CBaseSprite* right) {
     if (right && sprites) {
         const int e = int(float(g_marginSpriteWidth(right)) / sx + float(W));
         if (right == left)
-            g_marginDrawer(right, float(e), 0, float(W - e), float(H));
+            g_marginDrawer(right, float(W), 0, float(W - e), float(H));  // mirrored over W .. e
         else
             g_marginDrawer(right, float(W), 0, float(e - W), float(H));
         if (R > e) FillRect(float(e), 0, float(R), float(H));
@@ -231,8 +244,8 @@ void grForgetDeviceObject(const void* object) {
 }
 
 void grSetMarginSpriteDrawer(grMarginSpriteDrawer drawer, int (*spriteWidth)(CBaseSprite*)) {
-    g_marginDrawer = drawer;
-    g_marginSpriteWidth = spriteWidth;
+    g_marginDrawer = drawer ? drawer : DrawBorderSprite;
+    g_marginSpriteWidth = spriteWidth ? spriteWidth : BorderSpriteWidth;
 }
 
 // --- batch ---

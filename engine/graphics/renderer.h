@@ -34,7 +34,7 @@ extern plat::Device* g_grDevice;        // null while there is none
 extern plat::Window* g_grDeviceWindow;  // the window it presents into
 extern int g_grViewWidth, g_grViewHeight;
 extern int g_grBitsPerPixel;
-extern int g_sysFullScreen;
+extern int g_sysFullScreen;  // the shell's (engine/core/sys_window.h), kept here as the mode's flag
 extern float g_grScaleX, g_grScaleY;  // back-buffer pixels per view unit
 extern int g_grMarginX, g_grMarginY;  // letterbox margins in back-buffer pixels
 extern int g_grTargetWidth, g_grTargetHeight;
@@ -46,7 +46,7 @@ extern CBackBuffer* g_grBackBufferTarget;
 extern sPixelFormat g_grFormatRGB, g_grFormatRGBA, g_grFormatRGBA1;
 
 // Opens or re-opens the device for a view of width x height, in window
-// (null: the engine window, which the shell sets with grSetEngineWindow).
+// (null: the engine window, the shell's unless grSetEngineWindow named one).
 // 0 success or nothing to do, 1 no video system, 2 card unusable while the
 // window has no focus, 3 card unusable (message shown). Without a window,
 // or when no device can be made, the error is shown and the program ends.
@@ -66,9 +66,10 @@ void grUnloadAllSprites();
 sPixelFormat* grGetTextureFormat(int bits, bool alpha, bool oneBitAlpha);
 void grPlaceWindow(int width, int height);
 
-// Until the engine shell owns them: the engine window, the game's event
-// procedure (told of a device reset with (0, 0x314, 0)) and the sprite
-// table's operations over every sprite.
+// The engine window (default: the shell's g_sysWindow), the game's event
+// procedure told of a device reset with (0, 0x314, 0) (default: the shell's
+// event callback) and the sprite table's operations over every sprite.
+// grInit hands the shell what its window procedure needs of the renderer.
 void grSetEngineWindow(plat::Window* window);
 using grEventProc = void (*)(int code, int a, int b);
 void grSetGameEventProc(grEventProc proc);
@@ -184,8 +185,9 @@ void grClear(CRenderTarget* target, const sColor4c* colour);
 // The renderer's textures and frame counters, written to the error log.
 void grDBGOut();
 
-// The margin sprites are drawn by the sprite code: it installs this to
-// draw sprite stretched into (x, y, w, h) in view units (w < 0: mirrored).
+// How the margin sprites are drawn: sprite stretched into (x, y, w, h) in
+// view units (w < 0: mirrored), and its width. Null puts back the default,
+// grDrawBorderSprite of the whole sprite.
 using grMarginSpriteDrawer = void (*)(CBaseSprite* sprite, float x, float y, float w, float h);
 void grSetMarginSpriteDrawer(grMarginSpriteDrawer drawer, int (*spriteWidth)(CBaseSprite*));
 

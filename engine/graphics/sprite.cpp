@@ -9,6 +9,7 @@
 #include "engine/core/debug_output.h"
 #include "engine/core/file.h"
 #include "engine/core/folders.h"
+#include "engine/core/ini.h"
 #include "engine/graphics/gr_log.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/resman.h"
@@ -123,7 +124,8 @@ void CBaseSprite::SetFrames(int period, int count) {
     if (int(m_frames.size()) == count) return;
     std::vector<sSpriteFrame> old = std::move(m_frames);
     ReplaceFrames(count);
-    if (m_fullHeight % count != 0) logInfo("Warning: sprite height is not a multiple of frame count: %s", m_file.c_str());
+    if (m_fullHeight % count != 0)
+        logInfo("Warning: sprite height is not a multiple of frame count: %s", m_file.c_str());
     const int fh = int(std::nearbyint(double(m_fullHeight) / double(count)));
     m_height = int16_t(fh);
     for (int e = 0; e < count; ++e) {
@@ -331,6 +333,36 @@ void grSetSpriteFrames(CBaseSprite* sprite, int period, int count) {
     if (!sprite) return;
     sprite->Reload();
     sprite->SetFrames(period, count);
+}
+
+int grGetSpriteFrameCount(CBaseSprite* sprite) {
+    if (!sprite) return 0;
+    sprite->Reload();
+    return sprite->GetFrameCount();
+}
+
+const char* grGetSpriteKey(const CBaseSprite* sprite) { return sprite ? sprite->GetKey() : nullptr; }
+
+int grGetSpritePeriod(const CBaseSprite* sprite) { return sprite ? sprite->m_framePeriod : 0; }
+
+bool grGetSpriteFrameTexture(CBaseSprite* sprite, int frame, CBaseTexture** texture, int* x0, int* y0, int* x1,
+                             int* y1) {
+    if (!sprite) return false;
+    sprite->Reload();
+    if (frame < 0 || frame >= sprite->GetFrameCount() || sprite->m_frames[size_t(frame)].count == 0) return false;
+    const sSpritePart& p = sprite->m_frames[size_t(frame)].parts[0];
+    *texture = p.texture;
+    *x0 = p.srcX0, *y0 = p.srcY0, *x1 = p.srcX1, *y1 = p.srcY1;
+    return p.texture != nullptr;
+}
+
+void grReleaseSpritesOfIni(const char* iniFile) {
+    if (!iniFile || !*iniFile) return;
+    const gFileName file(iniFile);
+    std::vector<char> names(32768);
+    iniGetSectionNames(&file, names.data(), int(names.size()));
+    for (const char* name = names.data(); *name; name += std::strlen(name) + 1)
+        grReleaseSprite(g_grSpriteTable.Find(name));
 }
 
 CRenderTargetSprite* grCreateRenderTargetSprite(CRenderTarget* target) {

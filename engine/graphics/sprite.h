@@ -190,6 +190,18 @@ CBaseSprite* grRegisterSprite(CBaseSprite* sprite, const char* name, const char*
 // as for a picture but without pixels.
 CBaseSprite* grCreateSprite(int width, int height, const char* file, const char* alphaFile);
 void grSetSpriteFrames(CBaseSprite* sprite, int period, int count);
+// The frame count after Reload, the key and the frame period; 0 or null
+// for a null sprite.
+int grGetSpriteFrameCount(CBaseSprite* sprite);
+const char* grGetSpriteKey(const CBaseSprite* sprite);
+int grGetSpritePeriod(const CBaseSprite* sprite);
+// The texture and texel rectangle of the first part of a frame; false when
+// there is none.
+bool grGetSpriteFrameTexture(CBaseSprite* sprite, int frame, CBaseTexture** texture, int* x0, int* y0, int* x1,
+                             int* y1);
+// grReleaseSprite of the sprite registered under each section name of the
+// ini file.
+void grReleaseSpritesOfIni(const char* iniFile);
 
 CRenderTargetSprite* grCreateRenderTargetSprite(CRenderTarget* target);
 // A target of that size, made on the device now and registered with the

@@ -12,6 +12,7 @@
 #include "engine/core/debug_output.h"
 #include "engine/core/folders.h"
 #include "engine/core/mem.h"
+#include "engine/core/sys_window.h"
 #include "platform/window/messages.h"
 
 namespace {
@@ -42,6 +43,15 @@ HRESULT HResultFromHttpError(plat::HttpError error) {
     case HttpError::Transport: return kHrInternal;
     }
     return kHrInternal;
+}
+
+// The shell's window procedure hands the posted completions to httpDeliver,
+// and its shutdown ends every request.
+static void HandToShell() {
+    sysHttpHooks hooks;
+    hooks.complete = httpDeliver;
+    hooks.release = httpDone;
+    sysSetHttpHooks(hooks);
 }
 
 // The module's state. The live list and the game's callback belong to the
@@ -101,6 +111,7 @@ struct HttpRequests {
     }
 
     void Send(TWHTTPRequest* r, plat::HttpError refused, const char* why) {
+        HandToShell();
         live.push_back(r);
         std::string error = why ? why : "";
         if (refused == plat::HttpError::None && !EnsureService(&error))

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -16,7 +17,9 @@
 
 #include "engine/core/error_log.h"
 #include "engine/core/file.h"
+#include "engine/core/sys_window.h"
 #include "engine/core/timer.h"
+#include "engine/sound/sound_script.h"
 
 namespace {
 
@@ -102,11 +105,29 @@ void AddToTable(sSound* s) {
     else t.push_back(s);
 }
 
+// How far a running fade has brought the level: 0 silent .. 1 full.
+float FadeLevel(const sSound* s) {
+    if (!(s->flags & (SND_FADE_IN | SND_FADE_OUT))) return 1.0f;
+    const int time = std::max(s->fadeValue, 1);
+    const float left = float(std::clamp(s->fadeLeft, 0, time)) / float(time);
+    return (s->flags & SND_FADE_OUT) ? left : 1.0f - left;
+}
+
 void ApplyVolume(sSound* s) {
     sSoundVoice* v = Current(s);
     if (!v || !v->buffer) return;
-    const float level = (v->minVolume + (v->maxVolume - v->minVolume) * s->volume) * S().channelVolume[ChannelOf(s)];
+    const float level = (v->minVolume + (v->maxVolume - v->minVolume) * s->volume) *
+                        S().channelVolume[ChannelOf(s)] * FadeLevel(s);
     v->buffer->SetVolume(sndVolumeToDb(level));
+}
+
+// Every voice, so that a voice chosen later sounds from the same side.
+void ApplyPan(sSound* s, float pan) {
+    const float p = std::clamp(pan, -1.0f, 1.0f);
+    for (int i = 0; i < s->voiceCount; ++i) {
+        sSoundVoice& v = s->voices[i];
+        if (v.buffer) v.buffer->SetPan(sndPanToDb(p * v.panRange));
+    }
 }
 
 // Lets the decoder write `bytes` bytes of the ring from `offset`.
@@ -133,7 +154,10 @@ void OpenVoice(sSoundVoice& v, int channel, bool loop) {
     plat::Mixer* mixer = S().mixer;
     if (!mixer || v.buffer) return;
     std::unique_ptr<CFileSND> decoder = sndNewDecoder(v.file.c_str());
-    if (!decoder) return;
+    if (!decoder) {
+        logError("Sound file \"%s\" is not a WAV or Ogg file", v.file.c_str());
+        return;
+    }
     if (decoder->Open(v.file.c_str()) != 0) {
         logError("Sound file \"%s\" is missing or cannot be decoded", v.file.c_str());
         return;
@@ -191,20 +215,49 @@ void StopLocked(sSound* s) {
 }
 
 void PlayLocked(sSound* s, int loop);
+void PauseLocked(sSound* s);
 
-// Runs after each refill and when a stream starts playing: a stream that
-// has played all its bytes stops, or moves on to another voice.
+// The stop a caller asks for: it also ends a fade.
+void StopAndEndFade(sSound* s) {
+    StopLocked(s);
+    s->flags &= ~SND_FADE_MASK;
+}
+
+void ReleaseLocked(sSound* s) {
+    StopAndEndFade(s);
+    if (!(s->flags & SND_SINGLE)) s->flags |= SND_RELEASE;
+}
+
+// Runs after each refill, when a stream starts playing and, for a fading
+// sound, in every refill pass: a stream that has played all its bytes
+// stops, or moves on to another voice; a fade moves on its level and, once
+// over, does what its mode says.
 void ProgressStep(sSound* s, int elapsedMs) {
-    s->fadeLeft -= elapsedMs;
+    s->fadeLeft = std::max(s->fadeLeft - elapsedMs, 0);
     sSoundVoice* v = Current(s);
-    if (!v || v->played < v->size) return;
-    if (!Loops(s)) StopLocked(s);
-    if (s->voiceCount > 1) {
-        StopLocked(s);
-        ApplyVolume(s);
-        SetCurrent(s, ChooseVoice(s->voiceCount));
-        if (Loops(s)) PlayLocked(s, -1);
+    if (v && v->decoder && v->played >= v->size) {
+        if (!Loops(s)) StopAndEndFade(s);
+        if (s->voiceCount > 1) {
+            StopLocked(s);
+            ApplyVolume(s);
+            SetCurrent(s, ChooseVoice(s->voiceCount));
+            if (Loops(s)) PlayLocked(s, -1);
+        }
+        if (!Loops(s)) return;
     }
+    const uint32_t mode = s->flags & SND_FADE_MASK;
+    if (!mode) return;
+    if (s->fadeLeft > 0) {
+        ApplyVolume(s);
+        return;
+    }
+    s->flags &= ~SND_FADE_MASK;
+    if (mode & SND_FADE_OUT) {
+        if (mode & SND_FADE_PAUSE) PauseLocked(s);
+        else if (mode & SND_FADE_RELEASE) ReleaseLocked(s);
+        else StopLocked(s);
+    }
+    ApplyVolume(s);  // the full level, also for a paused sound played again
 }
 
 void PlayLocked(sSound* s, int loop) {
@@ -231,7 +284,7 @@ void PauseLocked(sSound* s) {
 
 // Moves on the stream's counters by what the mixer played and writes the
 // ring behind the play cursor.
-void Refill(sSound* s) {
+void Refill(sSound* s, int elapsedMs) {
     sSoundVoice* v = Current(s);
     if (!v || !v->buffer || !v->decoder) return;
     int cursor = 0;
@@ -243,7 +296,7 @@ void Refill(sSound* s) {
     const int from = int(v->written % kSndRingBytes);
     const int to = int(v->played % kSndRingBytes);
     FillRegion(*v, from, (to - from + kSndRingBytes) % kSndRingBytes, Loops(s));
-    ProgressStep(s, int(kThreadGapMs));
+    ProgressStep(s, elapsedMs);
 }
 
 void FreeSound(size_t slot) {
@@ -294,13 +347,19 @@ sSound* Copy(const sSound* from, sndChannel channel) {
     return s;
 }
 
+sSound* FindByName(const char* name) {
+    const gFileName wanted(name);
+    for (sSound* s : S().table) {
+        if (s && wanted.Compare(gFileName(s->name.c_str())) == 0) return s;
+    }
+    return nullptr;
+}
+
 sSound* LoadLocked(const char* file, sndChannel channel) {
     if (!file || !*file || !ValidChannel(channel)) return nullptr;
-    const gFileName name(file);
-    for (sSound* s : S().table) {
-        if (!s || name.Compare(gFileName(s->name.c_str())) != 0) continue;
-        if (s->flags & SND_SINGLE) return IsPlayingLocked(s) ? nullptr : s;
-        return Copy(s, channel);
+    if (sSound* known = FindByName(file)) {
+        if (known->flags & SND_SINGLE) return IsPlayingLocked(known) ? nullptr : known;
+        return Copy(known, channel);
     }
     if (!fileCheckExt(file, "wav") && !fileCheckExt(file, "ogg")) return nullptr;
     auto* s = new sSound();
@@ -311,6 +370,42 @@ sSound* LoadLocked(const char* file, sndChannel channel) {
     AddToTable(s);
     OpenVoice(s->voices[0], channel, false);
     return s;
+}
+
+// A sound of several voices that is at rest takes another one at random,
+// so a handle played again and again varies as copies do.
+void PickVoiceAtRest(sSound* s) {
+    if (s->voiceCount < 2 || IsPlayingLocked(s)) return;
+    sSoundVoice* v = Current(s);
+    int cursor = 0;
+    if (v && v->buffer) v->buffer->GetCurrentPosition(&cursor, nullptr);
+    if (cursor == 0 && (!v || v->played == 0)) SetCurrent(s, ChooseVoice(s->voiceCount));
+}
+
+// Starts a fade of `mode` (SND_FADE_IN or SND_FADE_OUT with its end); a
+// fade the other way turns round at the level it has reached.
+void StartFade(sSound* s, uint32_t mode) {
+    const uint32_t running = s->flags & (SND_FADE_IN | SND_FADE_OUT);
+    const uint32_t direction = mode & (SND_FADE_IN | SND_FADE_OUT);
+    if (running && running != direction) {
+        s->fadeLeft = s->fadeValue - std::clamp(s->fadeLeft, 0, s->fadeValue);
+    } else if (!running) {
+        s->fadeLeft = s->fadeValue;
+    }
+    s->flags = (s->flags & ~SND_FADE_MASK) | mode;
+}
+
+// The volume and pan of a place relative to the listener; false when it
+// lies beyond the hearing radius.
+bool SetPosLocked(sSound* s, float x, float y) {
+    sSoundVoice* v = Current(s);
+    if (!v || v->radius2 <= 0) return true;
+    const double radius2 = v->radius2;
+    const double level = (radius2 - (double(x) * x + double(y) * y)) / radius2;
+    s->volume = float(std::clamp(level, 0.0, 1.0));
+    ApplyVolume(s);
+    ApplyPan(s, float(double(x) / std::sqrt(radius2)));
+    return level > 0;
 }
 
 // ---- The mixing thread ----
@@ -360,7 +455,19 @@ void StopThread() {
     g.thread.join();
 }
 
+// What the engine shell calls: the refill on every pass of the main loop,
+// pausing while the window is away, the debug word, the shutdown check.
+void HandToShell() {
+    sysSoundHooks hooks;
+    hooks.isInited = [] { return sndIsInited() != 0; };
+    hooks.update = sndUpdate;
+    hooks.pauseAll = sndPauseAll;
+    hooks.debugOut = sndDBGOut;
+    sysSetSoundHooks(hooks);
+}
+
 int InitWith(std::unique_ptr<plat::AudioDevice> device, plat::Mixer* mixer, bool thread, bool stepped) {
+    HandToShell();
     {
         std::lock_guard<std::mutex> lock(S().lock);
         if (S().mixer) return 1;
@@ -459,6 +566,9 @@ sSound* sndLoad(const char* file, sndChannel channel) {
 
 void sndPlay(sSound* sound, int loop) {
     std::lock_guard<std::mutex> lock(S().lock);
+    if (!InTable(sound)) return;
+    sound->flags &= ~SND_FADE_MASK;
+    PickVoiceAtRest(sound);
     PlayLocked(sound, loop);
 }
 
@@ -486,15 +596,13 @@ void sndPause(sSound* sound) {
 
 void sndStop(sSound* sound) {
     std::lock_guard<std::mutex> lock(S().lock);
-    StopLocked(sound);
+    if (InTable(sound)) StopAndEndFade(sound);
 }
 
 void sndRelease(sSound* sound) {
     std::lock_guard<std::mutex> lock(S().lock);
     Sweep();
-    if (!InTable(sound)) return;
-    StopLocked(sound);
-    if (!(sound->flags & SND_SINGLE)) sound->flags |= SND_RELEASE;
+    if (InTable(sound)) ReleaseLocked(sound);
 }
 
 void sndSetVolume(sSound* sound, float volume) {
@@ -506,10 +614,7 @@ void sndSetVolume(sSound* sound, float volume) {
 
 void sndSetPan(sSound* sound, float pan) {
     std::lock_guard<std::mutex> lock(S().lock);
-    if (!InTable(sound)) return;
-    sSoundVoice* v = Current(sound);
-    if (!v || !v->buffer) return;
-    v->buffer->SetPan(sndPanToDb(std::clamp(pan, -1.0f, 1.0f) * v->panRange));
+    if (InTable(sound)) ApplyPan(sound, pan);
 }
 
 void sndSetChannelVolume(float volume, sndChannel channel) {
@@ -548,8 +653,13 @@ void sndUpdate(int fromThread) {
     const int64_t passed = now - S().lastUpdate;
     if (passed < kUpdateGapMs || (fromThread && passed < kThreadGapMs)) return;
     S().lastUpdate = now;
+    // A fade counts at most one thread interval per pass, so a long gap
+    // (the first pass, a stalled loop) does not end it at once.
+    const int elapsed = int(std::min(passed, kThreadGapMs));
     for (sSound* s : S().table) {
-        if (s && (s->flags & SND_STREAM)) Refill(s);
+        if (!s) continue;
+        if (s->flags & SND_STREAM) Refill(s, elapsed);
+        else if ((s->flags & SND_FADE_MASK) && (s->flags & SND_PLAYING)) ProgressStep(s, elapsed);
     }
 }
 
@@ -567,4 +677,119 @@ void sndDBGOut() {
                  IsPlayingLocked(s));
     }
     logError("--------------- sndDBGOut() - FINISH -------------\n");
+}
+
+// ---- Scripts, raw sounds, channels, fades, places and frequency ----
+
+int sndLoadScript(const char* file) {
+    // Read before taking the lock: a warning box waits for the player, and
+    // the mixing thread must go on meanwhile.
+    std::vector<sSoundScriptSound> sounds = sndReadScript(file);
+    std::lock_guard<std::mutex> lock(S().lock);
+    int added = 0;
+    for (sSoundScriptSound& d : sounds) {
+        if (FindByName(d.name.c_str())) continue;
+        auto* s = new sSound();
+        s->flags = (uint32_t(d.channel) << SND_CHANNEL_SHIFT) | (d.loop ? SND_LOOP : 0u) | (d.once ? SND_SINGLE : 0u);
+        SetVoiceCount(s, d.voiceCount);
+        s->name = d.name;
+        for (int i = 0; i < d.voiceCount; ++i) s->voices[i] = std::move(d.voices[i]);
+        AddToTable(s);
+        for (int i = 0; i < d.voiceCount; ++i) OpenVoice(s->voices[i], d.channel, d.loop);
+        SetCurrent(s, ChooseVoice(s->voiceCount));
+        ++added;
+    }
+    return added;
+}
+
+sSound* sndLoadPCM(const void* pcm, int bytes, const plat::PcmFormat& format, sndChannel channel) {
+    if (!pcm || bytes <= 0 || !ValidChannel(channel) || !format.IsPlayable()) return nullptr;
+    const int size = bytes / format.BlockAlign() * format.BlockAlign();
+    if (size <= 0) return nullptr;
+    std::lock_guard<std::mutex> lock(S().lock);
+    auto* s = new sSound();
+    s->flags = uint32_t(channel) << SND_CHANNEL_SHIFT;
+    SetVoiceCount(s, 1);
+    AddToTable(s);
+    sSoundVoice& v = s->voices[0];
+    v.size = size;
+    v.length = double(size) / double(format.BytesPerSec());
+    if (S().mixer) v.buffer = S().mixer->CreateBuffer(format, size);
+    plat::LockedRegion r;
+    if (v.buffer && v.buffer->Lock(0, size, &r)) {
+        std::memcpy(r.part1, pcm, size_t(r.bytes1));
+        v.buffer->Unlock(r, r.bytes1, 0);
+    }
+    return s;
+}
+
+void sndStopChannel(sndChannel channel) {
+    std::lock_guard<std::mutex> lock(S().lock);
+    for (sSound* s : S().table) {
+        if (s && ChannelOf(s) == channel) StopAndEndFade(s);
+    }
+}
+
+void sndSetFadeTime(sSound* sound, int ms) {
+    std::lock_guard<std::mutex> lock(S().lock);
+    if (!InTable(sound)) return;
+    const int64_t steps = (int64_t(ms) + kSndFadeStepMs / 2) / kSndFadeStepMs;
+    sound->fadeValue = int(std::clamp<int64_t>(steps, 1, INT32_MAX / kSndFadeStepMs) * kSndFadeStepMs);
+}
+
+void sndFadeIn(sSound* sound, int loop) {
+    std::lock_guard<std::mutex> lock(S().lock);
+    if (!InTable(sound)) return;
+    if (IsPlayingLocked(sound)) {
+        if (sound->flags & SND_FADE_OUT) StartFade(sound, SND_FADE_IN);
+    } else {
+        StartFade(sound, SND_FADE_IN);
+        sound->fadeLeft = sound->fadeValue;  // from silence, whatever it did before
+        PickVoiceAtRest(sound);
+    }
+    PlayLocked(sound, loop);
+}
+
+void sndFadeOut(sSound* sound, uint32_t then) {
+    std::lock_guard<std::mutex> lock(S().lock);
+    if (!InTable(sound)) return;
+    then &= SND_FADE_PAUSE | SND_FADE_RELEASE;
+    if (!IsPlayingLocked(sound)) {
+        if (then & SND_FADE_PAUSE) PauseLocked(sound);
+        else if (then & SND_FADE_RELEASE) ReleaseLocked(sound);
+        else StopAndEndFade(sound);
+        sound->flags &= ~SND_FADE_MASK;
+        return;
+    }
+    StartFade(sound, SND_FADE_OUT | then);
+    ApplyVolume(sound);
+}
+
+void sndSetPos(sSound* sound, float x, float y) {
+    std::lock_guard<std::mutex> lock(S().lock);
+    if (InTable(sound)) SetPosLocked(sound, x, y);
+}
+
+int sndPlayPos(sSound* sound, float x, float y, int loop) {
+    std::lock_guard<std::mutex> lock(S().lock);
+    if (!InTable(sound)) return 0;
+    PickVoiceAtRest(sound);
+    if (!SetPosLocked(sound, x, y)) return 0;
+    sound->flags &= ~SND_FADE_MASK;
+    PlayLocked(sound, loop);
+    return 1;
+}
+
+void sndSetFrequency(sSound* sound, float factor) {
+    std::lock_guard<std::mutex> lock(S().lock);
+    if (!InTable(sound)) return;
+    for (int i = 0; i < sound->voiceCount; ++i) {
+        sSoundVoice& v = sound->voices[i];
+        if (!v.buffer) continue;
+        const double scale = v.minFreq + (double(v.maxFreq) - v.minFreq) * factor;
+        double hz = v.buffer->Format().samplesPerSec * scale;
+        if (!(hz >= plat::kFrequencyMin)) hz = plat::kFrequencyMin;  // also NaN
+        if (hz > plat::kFrequencyMax) hz = plat::kFrequencyMax;
+        v.buffer->SetFrequency(int(std::lround(hz)));
+    }
 }

@@ -502,8 +502,8 @@ void GlTexture::Unlock() {
     m_locked = false;
     if (!m_device || !m_name) return;  // uploaded when the device is rebuilt
     const gl::Api& g = m_device->Gl();
-    GlFormat f{};
-    GlFormatOf(m_format, &f);
+    GlFormat f = {};
+    if (!GlFormatOf(m_format, &f)) return;
     m_device->UseScratchUnit();
     g.glBindTexture(GL_TEXTURE_2D, m_name);
     g.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -115,6 +115,7 @@ void EventTranslator::Translate(const SDL_Event& event, std::deque<Message>& out
             break;
         }
         case SDL_USEREVENT:
+            if (event.user.code == static_cast<Sint32>(kMsgNull)) break;
             out.push_back(Make(static_cast<uint32_t>(event.user.code), reinterpret_cast<uintptr_t>(event.user.data1),
                                reinterpret_cast<intptr_t>(event.user.data2)));
             break;

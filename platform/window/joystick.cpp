@@ -50,21 +50,28 @@ void JoystickMessages(const JoystickReading& previous, const JoystickReading& cu
                  kJoyKeyYPositive, out);
 }
 
-std::unique_ptr<Joystick> Joystick::OpenFirst() {
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return nullptr;
+std::unique_ptr<Joystick> Joystick::Open(int index) {
+    if (index < 0 || SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return nullptr;
     // Polled, not evented: the state is read once a pass of the main loop.
     SDL_JoystickEventState(SDL_IGNORE);
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_Joystick* device = SDL_JoystickOpen(i)) {
-            std::unique_ptr<Joystick> joystick(new Joystick(device));
-            joystick->m_range = JoystickAxisRange{0, 65535};
-            joystick->m_previous.x = joystick->m_range.Centre();
-            joystick->m_previous.y = joystick->m_range.Centre();
-            return joystick;
-        }
+    SDL_Joystick* device = index < SDL_NumJoysticks() ? SDL_JoystickOpen(index) : nullptr;
+    if (!device) {
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        return nullptr;
     }
+    std::unique_ptr<Joystick> joystick(new Joystick(device));
+    joystick->m_range = JoystickAxisRange{0, 65535};
+    joystick->m_previous.x = joystick->m_range.Centre();
+    joystick->m_previous.y = joystick->m_range.Centre();
+    return joystick;
+}
+
+std::unique_ptr<Joystick> Joystick::OpenFirst() {
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return nullptr;
+    std::unique_ptr<Joystick> joystick;
+    for (int i = 0; !joystick && i < SDL_NumJoysticks(); ++i) joystick = Open(i);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    return nullptr;
+    return joystick;
 }
 
 Joystick::~Joystick() {

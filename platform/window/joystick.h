@@ -57,6 +57,8 @@ public:
     // Opens the first joystick that answers; null when there is none.
     // Close it before the window goes (the window shuts SDL down).
     static std::unique_ptr<Joystick> OpenFirst();
+    // Opens joystick number index (from 0); null when it does not answer.
+    static std::unique_ptr<Joystick> Open(int index);
     ~Joystick();
     Joystick(const Joystick&) = delete;
     Joystick& operator=(const Joystick&) = delete;

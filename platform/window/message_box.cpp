@@ -44,18 +44,23 @@ bool ShowSdlBox(const MessageBoxRequest& request, MessageBoxResult* result) {
         MessageBoxResult result;
         const char* label;
     };
-    std::vector<Button> buttons;
+    static const Button kOk[] = {{MessageBoxResult::kOk, "OK"}};
+    static const Button kOkCancel[] = {{MessageBoxResult::kOk, "OK"}, {MessageBoxResult::kCancel, "Cancel"}};
+    static const Button kYesNo[] = {{MessageBoxResult::kYes, "Yes"}, {MessageBoxResult::kNo, "No"}};
+    static const Button kYesNoCancel[] = {
+        {MessageBoxResult::kYes, "Yes"}, {MessageBoxResult::kNo, "No"}, {MessageBoxResult::kCancel, "Cancel"}};
+    // Fixed tables rather than a vector: nothing to copy, nothing to allocate.
+    const Button* buttons = kOk;
+    size_t count = 1;
     switch (Buttons(request.flags)) {
-        case kMessageBoxOkCancel: buttons = {{MessageBoxResult::kOk, "OK"}, {MessageBoxResult::kCancel, "Cancel"}}; break;
-        case kMessageBoxYesNoCancel:
-            buttons = {{MessageBoxResult::kYes, "Yes"}, {MessageBoxResult::kNo, "No"}, {MessageBoxResult::kCancel, "Cancel"}};
-            break;
-        case kMessageBoxYesNo: buttons = {{MessageBoxResult::kYes, "Yes"}, {MessageBoxResult::kNo, "No"}}; break;
-        default: buttons = {{MessageBoxResult::kOk, "OK"}}; break;
+        case kMessageBoxOkCancel: buttons = kOkCancel, count = 2; break;
+        case kMessageBoxYesNoCancel: buttons = kYesNoCancel, count = 3; break;
+        case kMessageBoxYesNo: buttons = kYesNo, count = 2; break;
+        default: break;
     }
     MessageBoxResult escape = EscapeAnswer(request.flags);
     std::vector<SDL_MessageBoxButtonData> data;
-    for (size_t i = 0; i < buttons.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         Uint32 buttonFlags = 0;
         if (i == 0) buttonFlags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
         if (buttons[i].result == escape) buttonFlags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
@@ -75,7 +80,7 @@ bool ShowSdlBox(const MessageBoxRequest& request, MessageBoxResult* result) {
     box.buttons = data.data();
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0) return false;
-    *result = pressed >= 0 && pressed < static_cast<int>(buttons.size()) ? buttons[pressed].result : escape;
+    *result = pressed >= 0 && pressed < static_cast<int>(count) ? buttons[pressed].result : escape;
     return true;
 }
 

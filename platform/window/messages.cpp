@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 namespace plat {
 
 // Posted messages travel through SDL's own event queue, which is safe to
@@ -18,8 +20,27 @@ bool PostMessage(uint32_t id, uintptr_t wParam, intptr_t lParam) {
     return SDL_PushEvent(&event) == 1;
 }
 
+namespace {
+std::atomic<bool> g_quitPosted{false};
+std::atomic<int> g_quitCode{0};
+}  // namespace
+
 bool PostQuitMessage(int exitCode) {
-    return PostMessage(kMsgQuit, static_cast<uintptr_t>(static_cast<intptr_t>(exitCode)), 0);
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+    g_quitCode = exitCode;
+    g_quitPosted = true;
+    // Wakes a waiting main thread; the window makes no message of it.
+    return PostMessage(kMsgNull, 0, 0);
+}
+
+bool QuitPosted() { return g_quitPosted; }
+
+bool TakePostedQuit(Message* out) {
+    if (!g_quitPosted.exchange(false)) return false;
+    out->id = kMsgQuit;
+    out->wParam = static_cast<uintptr_t>(static_cast<intptr_t>(g_quitCode.load()));
+    out->lParam = 0;
+    return true;
 }
 
 }  // namespace plat

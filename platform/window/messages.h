@@ -45,6 +45,7 @@ struct Message {
     intptr_t lParam = 0;
 };
 
+constexpr uint32_t kMsgNull = 0x0000;  // wakes a wait; never handed out
 constexpr uint32_t kMsgDestroy = 0x0002;
 constexpr uint32_t kMsgMove = 0x0003;
 constexpr uint32_t kMsgSize = 0x0005;
@@ -181,7 +182,12 @@ constexpr int KeyRepeatCount(intptr_t keyData) { return static_cast<int>(keyData
 // stop before the window is destroyed. False when no window is running to
 // take it.
 bool PostMessage(uint32_t id, uintptr_t wParam, intptr_t lParam);
-// Posts kMsgQuit with the exit code; the main loop ends when it reads it.
+// Asks for kMsgQuit with the exit code: the window hands it out once no
+// other message is waiting, also those posted or made after this call (as
+// the desktop does), so the main loop reads everything before it ends.
 bool PostQuitMessage(int exitCode);
+// For the window: whether a quit is asked for, and taking it.
+bool QuitPosted();
+bool TakePostedQuit(Message* out);
 
 }  // namespace plat

@@ -73,6 +73,8 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* erro
 Window::Window(void* native, std::unique_ptr<Impl> impl) : m_native(native), m_impl(std::move(impl)) {}
 
 Window::~Window() {
+    Message unread;
+    TakePostedQuit(&unread);  // a quit asked of this window goes with it
     m_impl->translator.SetCapture(false);
     for (Cursor* c : m_impl->cursors) {
         SDL_FreeCursor(c->sdl);
@@ -91,18 +93,21 @@ void Window::PumpEvents() {
 }
 
 bool Window::PeekMessage(Message* out) {
-    if (m_impl->queue.empty()) PumpEvents();
-    if (m_impl->queue.empty()) return false;
+    // One SDL event at a time, so that capture and held keys follow the
+    // messages taken so far, not events still waiting behind them.
+    SDL_Event event;
+    while (m_impl->queue.empty() && SDL_PollEvent(&event)) m_impl->translator.Translate(event, m_impl->queue);
+    if (m_impl->queue.empty()) return TakePostedQuit(out);
     *out = m_impl->queue.front();
     m_impl->queue.pop_front();
     return true;
 }
 
 bool Window::WaitMessage(int timeoutMs) {
-    if (m_impl->queue.empty()) PumpEvents();
+    SDL_Event event;
+    while (m_impl->queue.empty() && SDL_PollEvent(&event)) m_impl->translator.Translate(event, m_impl->queue);
     const Uint64 start = SDL_GetTicks64();
-    while (m_impl->queue.empty()) {
-        SDL_Event event;
+    while (m_impl->queue.empty() && !QuitPosted()) {
         int got = 0;
         if (timeoutMs < 0) {
             got = SDL_WaitEvent(&event);
@@ -113,10 +118,7 @@ bool Window::WaitMessage(int timeoutMs) {
             got = SDL_WaitEventTimeout(&event, static_cast<int>(static_cast<Uint64>(timeoutMs) - passed));
         }
         // Some events make no message (joystick, unknown keys): wait on.
-        if (got) {
-            m_impl->translator.Translate(event, m_impl->queue);
-            PumpEvents();
-        }
+        if (got) m_impl->translator.Translate(event, m_impl->queue);
     }
     return true;
 }

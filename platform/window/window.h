@@ -44,7 +44,9 @@ public:
     // --- messages
     // Translates the pending SDL events into messages at the end of the queue.
     void PumpEvents();
-    // Takes the next message; false when none is waiting.
+    // Takes the next message; false when none is waiting. SDL events are
+    // translated one at a time as messages are taken, so KeyHeld and the
+    // capture follow the messages taken so far.
     bool PeekMessage(Message* out);
     // Blocks until a message is waiting (true) or timeoutMs have passed
     // (false); a negative timeout waits for ever.
@@ -55,7 +57,8 @@ public:
     // message. Others: nothing. Returns 0.
     intptr_t DefaultHandling(const Message& message);
     // Whether the key of that virtual-key code is down, as of the messages
-    // translated so far.
+    // translated so far (with PeekMessage: those taken, and the messages of
+    // the same event still queued).
     bool KeyHeld(int vk) const;
 
     // --- mouse capture: while captured, motion and button releases past

@@ -6,7 +6,55 @@
 #include <sstream>
 
 #include "engine/graphics/draw.h"
+#include "engine/graphics/sprite.h"
 #include "tests/engine/renderer_fixture.h"
+
+// One part of a test sprite: where it sits in the frame, its texel
+// rectangle and its texture.
+struct PartSpec {
+    int dstX, dstY, srcX0, srcY0, w, h;
+    CBaseTexture* texture;
+    bool flipX = false, flipY = false;
+};
+
+// A sprite whose frames the test lays out; it loads (counted) when drawn.
+class TestSprite : public CBaseSprite {
+public:
+    TestSprite(int width, int height, std::vector<std::vector<PartSpec>> frames, int period = 0)
+        : m_specs(std::move(frames)) {
+        m_width = m_fullWidth = int16_t(width);
+        m_height = m_fullHeight = int16_t(height);
+        m_framePeriod = uint16_t(period);
+        m_file = "pictures/test.png";
+    }
+    void Load(int) override {
+        if (m_loaded) return;
+        ++loads;
+        ReplaceFrames(int(m_specs.size()));
+        for (size_t f = 0; f < m_specs.size(); ++f) {
+            m_frames[f].Grow(int(m_specs[f].size()));
+            for (size_t i = 0; i < m_specs[f].size(); ++i) {
+                const PartSpec& s = m_specs[f][i];
+                sSpritePart& p = m_frames[f].parts[i];
+                p.dstX = int16_t(s.dstX);
+                p.dstY = int16_t(s.dstY);
+                p.srcX0 = uint16_t(s.srcX0);
+                p.srcY0 = uint16_t(s.srcY0);
+                p.srcX1 = uint16_t(s.srcX0 + s.w);
+                p.srcY1 = uint16_t(s.srcY0 + s.h);
+                p.flipX = s.flipX;
+                p.flipY = s.flipY;
+                p.SetTexture(s.texture);
+            }
+        }
+        m_loaded = true;
+    }
+
+    int loads = 0;
+
+private:
+    std::vector<std::vector<PartSpec>> m_specs;
+};
 
 struct DrawTest : RendererTest {
     void SetUp() override {

@@ -1,8 +1,10 @@
 // The drawing operations on the OpenGL device of a hidden offscreen window,
 // read back pixel by pixel.
 
-#include "engine/graphics/draw.h"
-#include "tests/engine/renderer_fixture.h"
+#include <cmath>
+#include <functional>
+
+#include "tests/engine/draw_fixture.h"
 
 namespace {
 
@@ -75,6 +77,68 @@ TEST_F(DrawPixels, MeshesFillTheirTriangles) {
     EXPECT_EQ(At(20, 12), kBlack);
     EXPECT_EQ(At(32, 6), 0xFFFFFFFFu);
     EXPECT_EQ(At(44, 18), kBlack);  // the strip's missing half
+}
+
+// A registered texture whose texel (x, y) has the colour f(x, y).
+CBaseTexture* Painted(int w, int h, const std::function<uint32_t(int, int)>& f) {
+    CBaseTexture* t = grRegisterTexture(new CBitmapTexture(w, h, &g_grFormatRGBA));
+    if (!t) return nullptr;
+    t->m_refCount = 1;
+    int pitch = 0;
+    auto* bits = static_cast<uint8_t*>(t->Lock(&pitch));
+    for (int y = 0; bits && y < h; ++y)
+        for (int x = 0; x < w; ++x) pixStore(bits + y * pitch + x * 4, f(x, y), 4);
+    t->Unlock();
+    return t;
+}
+
+const uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu;
+
+TEST_F(DrawPixels, SpritePartsLandOnTheirPixelsUnscaledMirroredAndStretched) {
+    // Columns 0-7 red, 8-15 green, 16-23 blue, 24-31 green.
+    CBaseTexture* page = Painted(32, 16, [](int x, int) { return x < 8 ? kRed : x >= 16 && x < 24 ? kBlue : kGreen; });
+    ASSERT_TRUE(page);
+    {
+        // A 16 x 8 sprite: the red cell on the left, the blue one on the right.
+        TestSprite s(16, 8, {{{0, 0, 0, 0, 8, 8, page}, {8, 0, 16, 0, 8, 8, page}}});
+        const sRenderState state(2, 2, 1, 0x65);
+        grDrawSpriteRect(&state, 4, 4, 16, 8, &s, 0, 0, ~0u, 0);
+        grDrawSpriteRect(&state, 4, 20, -16, 8, &s, 0, 0, ~0u, 0);
+        grDrawSpriteStretch(&state, 24, 4, 32, 16, &s, 0, 0, 16, 8, ~0u, 0);
+        struct Case {
+            int x, y;
+            uint32_t want;
+        };
+        const Case cases[] = {
+            {4, 4, kRed},   {11, 11, kRed},  {12, 4, kBlue},  {19, 11, kBlue}, {3, 4, kBlack},  {20, 4, kBlack},
+            {4, 20, kBlue}, {11, 27, kBlue}, {12, 20, kRed},  {19, 27, kRed},  {4, 28, kBlack},
+            {25, 5, kRed},  {37, 18, kRed},  {42, 5, kBlue},  {54, 18, kBlue}, {56, 10, kBlack},
+        };
+        for (const Case& c : cases) EXPECT_EQ(At(c.x, c.y), c.want) << c.x << "," << c.y;
+        grFlush();
+    }
+    page->Release();
+}
+
+TEST_F(DrawPixels, CornerColoursRunOnAcrossTheCutBetweenParts) {
+    CBaseTexture* white = Painted(16, 8, [](int, int) { return 0xFFFFFFFFu; });
+    ASSERT_TRUE(white);
+    {
+        // Two 8 x 8 parts of the same white cell, drawn 32 wide.
+        TestSprite s(16, 8, {{{0, 0, 0, 0, 8, 8, white}, {8, 0, 0, 0, 8, 8, white}}});
+        const uint32_t d[4] = {kRed, kBlue, kBlue, kRed}, e[4] = {};
+        const sRenderState state(4, 4, 1, 0x65);
+        grDrawSpriteStretchEx(&state, 8, 8, 32, 8, &s, 0, 0, 16, 8, d, e, 0);
+        for (int x : {0, 7, 15, 16, 24, 31}) {
+            // Red fades into blue over the 32 pixels, read at pixel centres.
+            const double f = (x + 0.5) / 32;
+            const uint32_t want = 0xFF000000u | uint32_t(std::lround(255 * (1 - f))) << 16 | uint32_t(std::lround(255 * f));
+            const uint32_t got = At(8 + x, 12);
+            for (int shift : {0, 16}) EXPECT_NEAR(int(got >> shift & 0xFF), int(want >> shift & 0xFF), 3) << x;
+        }
+        grFlush();
+    }
+    white->Release();
 }
 
 }  // namespace

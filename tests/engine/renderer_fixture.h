@@ -107,11 +107,11 @@ protected:
     plat::PixelFormat backFormat = plat::PixelFormat::X8R8G8B8;
     std::vector<plat::PixelFormat> refused, accepted;
 
-    static std::unique_ptr<plat::Window> s_window;
+    static inline std::unique_ptr<plat::Window> s_window;
     struct Event {
         int code, a, b;
     };
-    static std::vector<Event> s_events;
+    static inline std::vector<Event> s_events;
 };
 
 // A quad from (x1, y1) to (x2, y2) of one colour, texture corners 0..1.

@@ -8,8 +8,6 @@
 
 #include "tests/engine/renderer_fixture.h"
 
-std::unique_ptr<plat::Window> RendererTest::s_window;
-std::vector<RendererTest::Event> RendererTest::s_events;
 
 namespace {
 
@@ -453,7 +451,7 @@ TEST_F(RendererTest, LetterboxPresentFillsOrDecoratesTheSideMargins) {
     grBeginScene();
     grPresent(sprite, nullptr);
     // The left sprite, then the same sprite mirrored on the right.
-    EXPECT_EQ(MarginSprite::drawn, (std::vector<std::vector<float>>{{-40, 0, 40, 768}, {1064, 0, -40, 768}}));
+    EXPECT_EQ(MarginSprite::drawn, (std::vector<std::vector<float>>{{-40, 0, 40, 768}, {1024, 0, -40, 768}}));
     EXPECT_EQ(rects(), (std::vector<std::vector<float>>{{-102, 0, -40, 768}, {1064, 0, 1126, 768}}));
 }
 

@@ -525,6 +525,19 @@ TEST_F(WindowMessages, MessagesPostedFromAnotherThreadArriveInOrderAndWakeTheWai
     EXPECT_TRUE(got[50] == (Expected{kMsgQuit, 3, 0})) << got[50];
 }
 
+// The quit comes after every message, also those made after it was asked
+// for, so the main loop never ends with messages unread.
+TEST_F(WindowMessages, TheQuitComesOnceNothingElseIsWaiting) {
+    using namespace plat;
+    PostQuitMessage(5);
+    PostMessage(kMsgHttpComplete, 1, 2);
+    Key(true, SDLK_a, SDL_SCANCODE_A, 0);
+    EXPECT_TRUE(window->WaitMessage(0));
+    ExpectMessages(Drain(), {{kMsgHttpComplete, 1, 2}, {kMsgKeyDown, 'A', 0x001E0001}, {kMsgQuit, 5, 0}}, "quit last");
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_FALSE(window->WaitMessage(0));
+}
+
 TEST(WindowMessagesWithoutWindow, PostingWithNoWindowFails) {
     EXPECT_FALSE(plat::PostMessage(plat::kMsgHttpComplete, 1, 2));
 }
