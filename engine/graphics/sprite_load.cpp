@@ -183,6 +183,20 @@ void grPackIntoAtlas(CBaseSprite* sprite, int frame, int index, const sPixelForm
     }
 }
 
+void grPlaceInOwnPage(CBaseSprite* sprite, int frame, int index, const sPixelFormat* format, int x0, int y0, int x1,
+                      int y1) {
+    if (!sprite || !format) return;
+    CSoftwareAtlasTexture* page = grNewAtlasTexture(x1 - x0, y1 - y0, format);
+    if (page && !page->PlacePart(frame, index, sprite, format, x0, y0, x1, y1, 0, 0, false)) {
+        page->AddRef();
+        page->Release();
+    }
+}
+
+void grSetupAtlasCells(CBaseTexture* page) {
+    if (page && !page->IsSurface()) page->m_slots.Create(page->m_width);
+}
+
 void grCopyPartPixels(const sSpritePart& part, cFileImage* image, cFileImage* alpha) {
     CBaseTexture* t = part.texture;
     cFileImage* sized = image ? image : alpha;
