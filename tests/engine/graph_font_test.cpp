@@ -272,6 +272,7 @@ TEST_F(BakedFont, DrawsItsGlyphCellsIntoTheFrame) {
     CGraphFont* font = grLoadFont("sans14.png", nullptr);
     ASSERT_TRUE(font);
     ASSERT_GT(font->m_lineHeight, 10);
+    EXPECT_EQ(font->m_framePeriod, 1) << "one style band";
     const char16_t* text = u"Legible 42";
     const int x0 = 8, y0 = 20;
     grBeginScene();
