@@ -46,15 +46,15 @@ bool CClickArea::HitTest(vec2 p) {
     if (!m_mask) return false;
     const std::vector<uint8_t>& mask = *m_mask;
     const int w = mask[0], h = mask[1];
-    const float scale = 1.0f / float(mask[2]);
+    const float cell = float(mask[2]);
     const vec2 q = p - GetPos();
     // Rounded down, so that points left of or above the area miss it.
-    const float fx = std::floor(q.x * scale), fy = std::floor(q.y * scale);
+    const float fx = std::floor(q.x / cell), fy = std::floor(q.y / cell);
     if (!(fx >= 0 && fy >= 0 && fx < float(w) && fy < float(h))) return false;
     int column = int(fx), row = int(fy);
     if (m_flipX) column = w - column - 1;
     if (m_flipY) row = h - row - 1;
-    const size_t cell = size_t(row) * size_t(w) + size_t(column);
-    const size_t byte = kHeaderSize + cell / 8;
-    return byte < mask.size() && (mask[byte] >> (cell % 8) & 1) != 0;
+    const size_t e = size_t(row) * size_t(w) + size_t(column);
+    const size_t byte = kHeaderSize + e / 8;
+    return byte < mask.size() && (mask[byte] >> (e % 8) & 1) != 0;
 }
