@@ -84,7 +84,7 @@ public:
     ~CDrawRepeat() override;
 
     void SetPos(vec2 pos) override { m_drawPos = pos; }
-    vec2 GetPos() override { return m_drawPos; }
+    vec2 GetPos() const override { return m_drawPos; }
     // The size covered: whole parts, at least the size asked for.
     vec2 GetSize() override { return m_size; }
     CBaseSprite* GetSprite() override { return nullptr; }

@@ -117,7 +117,7 @@ TEST_F(ClickAreaTest, ClonesShareTheMaskAndKeepItAfterTheOriginalGoes) {
 class OwnPosition : public CDrawObjectChild {
 public:
     void SetPos(vec2 p) override { mine = p; }
-    vec2 GetPos() override { return mine; }
+    vec2 GetPos() const override { return mine; }
     vec2 mine{1, 2};
 };
 
