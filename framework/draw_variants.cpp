@@ -43,7 +43,7 @@ vec2 CDrawMeshObject::GetBasePoint(int i, int j) const {
 
 vec2 CDrawMeshObject::GetPointOffset(int i, int j) const { return Contains(i, j) ? m_grid[i][j] : vec2(); }
 
-vec2 CDrawMeshObject::GetPointPos(int i, int j) { return GetPos() + GetBasePoint(i, j) + GetPointOffset(i, j); }
+vec2 CDrawMeshObject::GetPointPos(int i, int j) const { return GetPos() + GetBasePoint(i, j) + GetPointOffset(i, j); }
 
 void CDrawMeshObject::SetPointOffset(int i, int j, vec2 offset) {
     if (!Contains(i, j)) return;

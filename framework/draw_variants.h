@@ -38,7 +38,7 @@ public:
     // Points outside the grid read as (0, 0) and are not set.
     vec2 GetBasePoint(int i, int j) const;
     vec2 GetPointOffset(int i, int j) const;
-    vec2 GetPointPos(int i, int j);
+    vec2 GetPointPos(int i, int j) const;
     void SetPointOffset(int i, int j, vec2 offset);
     void SetPointPos(int i, int j, vec2 pos);
 
