@@ -120,12 +120,13 @@ public:
     int16_t m_fullWidth = 0, m_fullHeight = 0;  // the whole image
     uint32_t m_hash = 0;         // spriteKeyHash of the key
 
-protected:
     // The two ways of Load (sprite_load.cpp): one frame from a picture and
     // its optional alpha image, or the frames of a description whose parts
     // come from picture files.
     void LoadImageFile();
     void LoadDescription(const gXmlReader& xml);
+
+protected:
     void ReplaceFrames(int count);
 };
 
