@@ -13,7 +13,6 @@
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture.h"
 
-bool g_sysShowFps = false;
 grFpsState g_grFps;
 
 void grUpdateFps() {
