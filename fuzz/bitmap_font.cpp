@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [code, g] : font.glyphs) {
         for (float v : {g.pos.x, g.pos.y, g.size.x, g.size.y, g.offset.x, g.offset.y})
             if (v != std::trunc(v)) __builtin_trap();
-        sum += code + g.advance;
+        sum += (long long)code + g.advance;
     }
     for (const auto& [first, row] : font.kernings)
-        for (const auto& [second, amount] : row) sum += first + second + amount;
+        for (const auto& [second, amount] : row) sum += (long long)first + second + amount;
     return sum == 1 ? 0 : 0;
 }
