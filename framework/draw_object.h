@@ -34,7 +34,7 @@ public:
     // The position of the sprite's top-left corner under the current
     // drawing transform.
     virtual void SetPos(vec2 pos) { m_pos = pos; }
-    virtual vec2 GetPos() { return m_pos; }
+    virtual vec2 GetPos() const { return m_pos; }
     // The sprite's size; (0, 0) without one.
     virtual vec2 GetSize();
     // The whole sprite at the position cut to whole pixels, in the effective

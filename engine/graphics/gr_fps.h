@@ -1,15 +1,13 @@
 #pragma once
 // The frame-rate display and debug overlays: the rate measured over 101
-// presents, drawn with seven-segment digits made of lines so that it needs
-// no font; value graphs and a sprite dump for debugging. Main thread only.
+// presents, drawn by the present while g_sysShowFps (sys_window.h) is set,
+// in seven-segment digits made of lines so that it needs no font; value
+// graphs and a sprite dump for debugging. Main thread only.
 
 #include <cstdint>
 #include <vector>
 
 class CBaseSprite;
-
-// [engine] ShowFPS: the present draws the frame rate.
-extern bool g_sysShowFps;
 
 struct grFpsState {
     float lastTime = 0;  // ms

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/sys_window.h"
 #include "engine/graphics/draw.h"
 #include "engine/graphics/gr_fps.h"
 #include "engine/graphics/gr_log.h"

@@ -23,7 +23,17 @@ constexpr int kCodes = 65536;
 constexpr int kLineMax = 255;
 constexpr char16_t kSoftHyphen = 0xAD;
 
-int Round(double v) { return int(std::nearbyint(v)); }
+// Halves to even; out-of-range values saturate and NaN gives 0.
+int Round(double v) {
+    if (!(v == v)) return 0;
+    return int(std::nearbyint(std::clamp(v, -2147483648.0, 2147483647.0)));
+}
+
+// A side space as written, kept within what a cell can be.
+float Space(const std::string& t) {
+    const float v = strToFloat(t.c_str());
+    return v == v ? std::clamp(v, -65535.0f, 65535.0f) : 0.0f;
+}
 
 // One line of a description at a time: leading blanks skipped, at most
 // kLineMax characters kept, CR, LF or CR LF ending it.
@@ -160,9 +170,9 @@ int CGraphFont::ReadDescription(const char* text, int size) {
         pos.y = uint16_t(std::clamp<long>(y, 0, 65535));
         maxY = std::max<int>(maxY, pos.y);
         if (three) {
-            m.left = strToFloat(a.c_str());
+            m.left = Space(a);
             m.width = uint16_t(std::clamp(Round(strToFloat(b.c_str())), 0, 65535));
-            m.right = strToFloat(c.c_str());
+            m.right = Space(c);
         } else {
             m.width = uint16_t(std::clamp(Round(count > 0 ? strToFloat(a.c_str()) : 0), 0, 65535));
             m.left = m.right = 0;

@@ -183,6 +183,20 @@ void grPackIntoAtlas(CBaseSprite* sprite, int frame, int index, const sPixelForm
     }
 }
 
+void grPlaceInOwnPage(CBaseSprite* sprite, int frame, int index, const sPixelFormat* format, int x0, int y0, int x1,
+                      int y1) {
+    if (!sprite || !format) return;
+    CSoftwareAtlasTexture* page = grNewAtlasTexture(x1 - x0, y1 - y0, format);
+    if (page && !page->PlacePart(frame, index, sprite, format, x0, y0, x1, y1, 0, 0, false)) {
+        page->AddRef();
+        page->Release();
+    }
+}
+
+void grSetupAtlasCells(CBaseTexture* page) {
+    if (page && !page->IsSurface()) page->m_slots.Create(page->m_width);
+}
+
 void grCopyPartPixels(const sSpritePart& part, cFileImage* image, cFileImage* alpha) {
     CBaseTexture* t = part.texture;
     cFileImage* sized = image ? image : alpha;
@@ -312,7 +326,7 @@ void ForEachPart(const gXmlReader& xml, F f) {
 // the frames times the root's time of one frame.
 int DescriptionPeriod(const CBaseSprite& s, const gXmlReader& xml) {
     if (s.m_framePeriod != 0) return s.m_framePeriod;
-    return xml.childCount * xml.GetInt(xml, 3);
+    return int(std::clamp<int64_t>(int64_t(xml.childCount) * xml.GetInt(xml, 3), INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -365,8 +379,9 @@ void CBaseSprite::LoadDescription(const gXmlReader& xml) {
                 part.SetTexture(current);
             }
             lastToken = token;
-            const int x = baseX + xml.GetInt(e, 1), y = baseY + xml.GetInt(e, 2);
-            const int w = xml.GetInt(e, 3), h = xml.GetInt(e, 4);
+            // Texel coordinates are 16 bits; the sums are taken wider first.
+            const int64_t x = int64_t(baseX) + xml.GetInt(e, 1), y = int64_t(baseY) + xml.GetInt(e, 2);
+            const int64_t w = xml.GetInt(e, 3), h = xml.GetInt(e, 4);
             part.flipX = w < 0;
             part.srcX0 = uint16_t(w < 0 ? x + w : x);
             part.srcX1 = uint16_t(w < 0 ? x : x + w);

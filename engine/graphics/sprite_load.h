@@ -34,7 +34,15 @@ void grPackIntoAtlas(CBaseSprite* sprite, int frame, int index, const sPixelForm
 void grCopyPartPixels(const sSpritePart& part, cFileImage* image, cFileImage* alpha);
 
 struct gXmlReader;
-class CRegularTexture;
+class CBaseTexture;
+
+// Gives the region (x0, y0)-(x1, y1) a new page of exactly its size, with
+// no cell map, as part index of the frame (-1: a new last part). Nothing
+// when the device refuses that size.
+void grPlaceInOwnPage(CBaseSprite* sprite, int frame, int index, const sPixelFormat* format, int x0, int y0, int x1,
+                      int y1);
+// Gives a page a cell map of its size with every cell free.
+void grSetupAtlasCells(CBaseTexture* page);
 
 // Reads the picture size of the file; both 0 and false when unreadable.
 bool grReadImageSize(const char* name, int16_t* width, int16_t* height);

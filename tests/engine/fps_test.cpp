@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/debug_output.h"
+#include "engine/core/sys_window.h"
 #include "engine/core/timer.h"
 #include "engine/graphics/gr_fps.h"
 #include "engine/graphics/sprite.h"

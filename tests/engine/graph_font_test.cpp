@@ -49,6 +49,7 @@ TEST(FontDescription, GlyphLinesGiveCellsAndSpacing) {
         Glyph want;
     };
     const std::string longLine = "100 20 2\n65 10 0" + std::string(260, ' ') + "1 12 2\n66 1 2 3 4 5\n";
+    const std::string hugeRight = "100 20 1\n65 0 0 1 8 " + std::string(60, '9') + "\n";
     const Case cases[] = {
         {"100 20 1\n65 10 0 1 12 2\n", 65, {10, 0, 12, 1, 2}},
         {"100 20 1\n65 10 0 12 20\n", 65, {10, 0, 12, 0, 0}},  // width and an unused number
@@ -61,6 +62,7 @@ TEST(FontDescription, GlyphLinesGiveCellsAndSpacing) {
         {"100 20 3\n65 10 0 1 12 2\n", 0, {0, 0, 0, 0, 0}},  // missing lines read as empty ones
         {longLine.c_str(), 65, {0, 0, 0, 0, 0}},            // the rest of an over-long line is dropped
         {longLine.c_str(), 66, {1, 2, 4, 3, 5}},
+        {hugeRight.c_str(), 65, {0, 0, 8, 1, 65535}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -270,6 +272,7 @@ TEST_F(BakedFont, DrawsItsGlyphCellsIntoTheFrame) {
     CGraphFont* font = grLoadFont("sans14.png", nullptr);
     ASSERT_TRUE(font);
     ASSERT_GT(font->m_lineHeight, 10);
+    EXPECT_EQ(font->m_framePeriod, 1) << "one style band";
     const char16_t* text = u"Legible 42";
     const int x0 = 8, y0 = 20;
     grBeginScene();

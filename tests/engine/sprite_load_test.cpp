@@ -1,6 +1,7 @@
-// Sprites loaded from files on the recording device: plain pictures with
-// and without alpha images, packing into atlas pages, description files
-// with their part files and frame files, and the sprite library.
+// Sprites loaded from files on the recording device: JPEG pictures with
+// alpha images, the image search, description files with their part files
+// and frame files, deferred loading, pages of their own and the sprite
+// library.
 
 #include <functional>
 #include <string>
@@ -12,52 +13,32 @@
 #include "engine/graphics/texture_cache.h"
 #include "engine/graphics/xml_reader.h"
 #include "platform/window/message_box.h"
-#include "tests/engine/image_files.h"
-#include "tests/engine/renderer_fixture.h"
+#include "tests/engine/sprite_fixture.h"
 
 namespace {
 
 using Pixel = std::function<uint32_t(int x, int y)>;  // 0xAARRGGBB
 
-// A pattern that tells every pixel apart.
-uint32_t Pattern(int x, int y) { return 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | 0x5A; }
-
-struct SpriteLoadTest : RendererTest {
+struct SpriteLoadTest : SpriteTest {
     void SetUp() override {
-        RendererTest::SetUp();
+        SpriteTest::SetUp();
         Open(800, 600);
     }
     void TearDown() override {
         g_grSpriteTable.DeleteAll();
         g_grSpriteQualityOverrides.clear();
-        RendererTest::TearDown();
+        SpriteTest::TearDown();
     }
 
-    void Png(const std::string& name, int w, int h, const Pixel& pixel = Pattern) {
+    // A w x h RGBA PNG of the given pixels.
+    void PngOf(const std::string& name, int w, int h, const Pixel& pixel) {
         Bytes rows;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const uint32_t p = pixel(x, y);
                 rows.insert(rows.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
             }
-        Save(name, makePng(w, h, 6, 8, rows));
-    }
-    void Save(const std::string& name, const Bytes& bytes) {
-        dir.Write(name, "");
-        writeFile(dir.Path(name), bytes);
-    }
-
-    // A texel of the part's texture as 0xAARRGGBB.
-    static uint32_t Texel(CBaseTexture* t, int x, int y) {
-        int pitch = 0;
-        const auto* bits = static_cast<const uint8_t*>(t->Lock(&pitch));
-        const sPixelFormat& f = *t->m_format;
-        const uint32_t v = pixLoad(bits + y * pitch + x * f.bytesPerPixel, f.bytesPerPixel);
-        t->Unlock();
-        auto ch = [&](int c) {
-            return f.bits[c] > 0 ? pixConvertBits((v >> f.shift[c]) & ((1u << f.bits[c]) - 1), f.bits[c], 8) : 255u;
-        };
-        return ch(PIX_A) << 24 | ch(PIX_R) << 16 | ch(PIX_G) << 8 | ch(PIX_B);
+        Put(name, makePng(w, h, 6, 8, rows));
     }
 
     static int CountTextures(const std::function<bool(CBaseTexture*)>& is) {
@@ -94,81 +75,14 @@ struct SpriteLoadTest : RendererTest {
     plat::MessageBoxRecorder boxes;
 };
 
-TEST_F(SpriteLoadTest, PicturesGetATextureOfTheirOwnOrAtlasCellsWithRepeatedEdges) {
-    Png("data/square.png", 256, 256);
-    Png("data/wide.png", 300, 200);
-    CBaseSprite* square = grLoadSprite("data/square.png", nullptr);
-    ASSERT_TRUE(square);
-    ASSERT_EQ(square->m_frames.size(), 1u);
-    ASSERT_EQ(square->m_frames[0].count, 1);
-    const sSpritePart& whole = square->m_frames[0].parts[0];
-    EXPECT_TRUE(IsRegular(whole.texture));
-    EXPECT_EQ(whole.texture->m_width, 256);
-    EXPECT_EQ(whole.padX, 0);
-    EXPECT_EQ(whole.srcX1, 256);
-    EXPECT_EQ(Texel(whole.texture, 17, 3), Pattern(17, 3));
-
-    CBaseSprite* wide = grLoadSprite("data/wide.png", nullptr);
-    ASSERT_TRUE(wide);
-    EXPECT_EQ(wide->m_width, 300);
-    EXPECT_EQ(wide->m_height, 200);
-    ASSERT_EQ(wide->m_frames[0].count, 1);
-    const sSpritePart& p = wide->m_frames[0].parts[0];
-    ASSERT_TRUE(IsPage(p.texture));
-    EXPECT_EQ(p.texture->m_width, 512);
-    EXPECT_EQ(std::vector<int>({p.srcX0, p.srcY0, p.srcX1, p.srcY1, p.padX, p.padY}),
-              std::vector<int>({1, 1, 301, 201, 1, 1}));
-    CBaseTexture* t = p.texture;
-    EXPECT_EQ(Texel(t, 1, 1), Pattern(0, 0));
-    EXPECT_EQ(Texel(t, 300, 200), Pattern(299, 199));
-    // The border repeats the picture's edge texels, corners included.
-    EXPECT_EQ(Texel(t, 0, 0), Pattern(0, 0));
-    EXPECT_EQ(Texel(t, 0, 50), Pattern(0, 49));
-    EXPECT_EQ(Texel(t, 301, 201), Pattern(299, 199));
-    EXPECT_EQ(Texel(t, 120, 201), Pattern(119, 199));
-    grReleaseSprite(square);
-    grReleaseSprite(wide);
-    EXPECT_EQ(CountTextures(IsPage), 0) << "a page without parts is given back";
-}
-
-TEST_F(SpriteLoadTest, PicturesLargerThanAPageAreCutIntoTiles) {
-    Png("data/huge.png", 1000, 600);
-    CBaseSprite* s = grLoadSprite("data/huge.png", nullptr);
-    ASSERT_TRUE(s);
-    const sSpriteFrame& f = s->m_frames[0];
-    ASSERT_EQ(f.count, 4);
-    struct Tile {
-        int dstX, dstY, w, h;
-    };
-    const Tile want[] = {{0, 0, 510, 510}, {510, 0, 490, 510}, {0, 510, 510, 90}, {510, 510, 490, 90}};
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        const sSpritePart& p = f.parts[i];
-        EXPECT_EQ(p.dstX, want[i].dstX);
-        EXPECT_EQ(p.dstY, want[i].dstY);
-        EXPECT_EQ(p.srcX1 - p.srcX0, want[i].w);
-        EXPECT_EQ(p.srcY1 - p.srcY0, want[i].h);
-        EXPECT_EQ(Texel(p.texture, p.srcX0, p.srcY0), Pattern(p.dstX, p.dstY));
-    }
-    // The full tile has a page of its own without cells at (1, 1).
-    EXPECT_FALSE(f.parts[0].texture->m_slots.HasMap());
-    EXPECT_EQ(f.parts[0].srcX0, 1);
-    for (int i = 1; i < 4; ++i) EXPECT_TRUE(f.parts[i].texture->m_slots.HasMap());
-    EXPECT_NE(f.parts[1].texture, f.parts[0].texture);
-    // 490 x 510 and 510 x 90 cannot share a 512 page; 490 x 90 fits under
-    // the 510 x 90 tile by first fit.
-    EXPECT_NE(f.parts[2].texture, f.parts[1].texture);
-    EXPECT_EQ(f.parts[3].texture, f.parts[2].texture);
-}
-
-TEST_F(SpriteLoadTest, AlphaImagesBesideThePictureGiveItsAlpha) {
+TEST_F(SpriteLoadTest, JpegPicturesTakeTheFirstByteOfATgaBesideThemAsAlpha) {
     Bytes rgb;
     for (int i = 0; i < 16 * 16; ++i) rgb.insert(rgb.end(), {200, 100, 50});
-    Save("data/ui/panel.jpg", makeJpeg(16, 16, 3, rgb));
+    Put("data/ui/panel.jpg", makeJpeg(16, 16, 3, rgb));
     Bytes alpha;  // 24-bit TGA, bottom-up, blue first: the first byte is the alpha
     for (int y = 15; y >= 0; --y)
         for (int x = 0; x < 16; ++x) alpha.insert(alpha.end(), {uint8_t(x * 16), 0, 0});
-    Save("data/ui/_panel.tga", makeTga(2, 16, 16, 24, alpha));
+    Put("data/ui/_panel.tga", makeTga(2, 16, 16, 24, alpha));
     CBaseSprite* s = grLoadSprite("data/ui/panel.jpg", nullptr);
     ASSERT_TRUE(s);
     EXPECT_TRUE(boxes.Boxes().empty());
@@ -177,20 +91,11 @@ TEST_F(SpriteLoadTest, AlphaImagesBesideThePictureGiveItsAlpha) {
     EXPECT_EQ(Texel(t, 5, 9) >> 24, 80u);
     EXPECT_TRUE(Near(Texel(t, 5, 9) & 0xFFFFFF, 0xC86432));
 
-    // An alpha image of another size is dropped with a message.
-    Save("data/ui/_big.tga", makeTga(2, 8, 8, 24, Bytes(8 * 8 * 3, 0)));
-    Save("data/ui/big.jpg", makeJpeg(16, 16, 3, rgb));
-    CBaseSprite* big = grLoadSprite("data/ui/big.jpg", nullptr);
-    ASSERT_TRUE(big);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].caption, "size of texture != size of alpha");
-    EXPECT_EQ(boxes.Boxes()[0].text, "data/ui/big.jpg");
-    EXPECT_EQ(Texel(big->m_frames[0].parts[0].texture, 3, 3) >> 24, 255u);
 }
 
 TEST_F(SpriteLoadTest, ImageSearchTriesOtherExtensionsAndNeverOpensPvr) {
-    Png("data/ui/panel.png", 32, 16);
-    Png("data/ui/panel.pvr", 64, 64);  // would be read as a PNG if it were opened
+    WritePng("data/ui/panel.png", 32, 16);
+    WritePng("data/ui/panel.pvr", 64, 64);  // would be read as a PNG if it were opened
     CBaseSprite* s = grLoadSprite("data/ui/panel.pvr", nullptr);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->m_width, 32);
@@ -206,7 +111,7 @@ TEST_F(SpriteLoadTest, ImageSearchTriesOtherExtensionsAndNeverOpensPvr) {
 }
 
 TEST_F(SpriteLoadTest, DescriptionWithoutFrameFilesReadsEveryPartFromTheSpritesFile) {
-    Png("data/hero/idle.png", 64, 32);
+    WritePng("data/hero/idle.png", 64, 32);
     Description("data/hero/idle.xml", 100,
                 {{Part(0, 0, 32, 32, 0, 0, 32, 32, "0")}, {Part(32, 0, 16, 32, 0, 0, 40, 40, "0"),
                                                          Part(48, 0, -16, 32, 16, 0, 0, 0, "0")}});
@@ -230,9 +135,9 @@ TEST_F(SpriteLoadTest, DescriptionWithoutFrameFilesReadsEveryPartFromTheSpritesF
 }
 
 TEST_F(SpriteLoadTest, FrameFilesAreLoadedOncePerRunOfEqualTokens) {
-    Png("data/hero/walk_01.png", 16, 16, [](int, int) { return 0xFF102030u; });
-    Png("data/hero/walk_02.png", 16, 16, [](int, int) { return 0xFF405060u; });
-    Png("data/hero/walk_12.png", 16, 16, [](int, int) { return 0xFF708090u; });
+    PngOf("data/hero/walk_01.png", 16, 16, [](int, int) { return 0xFF102030u; });
+    PngOf("data/hero/walk_02.png", 16, 16, [](int, int) { return 0xFF405060u; });
+    PngOf("data/hero/walk_12.png", 16, 16, [](int, int) { return 0xFF708090u; });
     Description("data/hero/walk.xml", 50,
                 {{Part(0, 0, 8, 16, 0, 0, 16, 16, "1"), Part(8, 0, 8, 16, 8, 0, 16, 16, "1")},
                  {Part(0, 0, 16, 16, 0, 0, 16, 16, "2")},
@@ -251,7 +156,7 @@ TEST_F(SpriteLoadTest, FrameFilesAreLoadedOncePerRunOfEqualTokens) {
 }
 
 TEST_F(SpriteLoadTest, MissingFrameFilesAreReportedAndFolderFilesAreNot) {
-    Png("data/hero/sub/cape.png", 16, 16);
+    WritePng("data/hero/sub/cape.png", 16, 16);
     Description("data/hero/run.xml", 10,
                 {{Part(2, 3, 8, 8, 0, 0, 16, 16, "@sub\\cape.png")},
                  {Part(2, 3, 8, 8, 0, 0, 16, 16, "4")},
@@ -271,7 +176,7 @@ TEST_F(SpriteLoadTest, MissingFrameFilesAreReportedAndFolderFilesAreNot) {
 }
 
 TEST_F(SpriteLoadTest, PartFilesGrowToPowersOfTwoAndAreSharedAtTheirPictureSize) {
-    Png("data/fx/sheet.png", 300, 200);
+    WritePng("data/fx/sheet.png", 300, 200);
     Description("data/fx/a.xml", 10, {{Part(290, 190, 10, 10, 0, 0, 10, 10, "@sheet.png")}});
     Description("data/fx/b.xml", 10, {{Part(0, 0, 300, 200, 0, 0, 300, 200, "@sheet.png")}});
     CBaseSprite* a = grLoadSprite("data/fx/a.png", nullptr);
@@ -291,7 +196,7 @@ TEST_F(SpriteLoadTest, PartFilesGrowToPowersOfTwoAndAreSharedAtTheirPictureSize)
     EXPECT_EQ(std::vector<int>({whole.srcX1, whole.srcY1}), std::vector<int>({300, 200}));
     whole.SetTexture(nullptr);
     sSpritePart refused;
-    Png("data/fx/odd.png", 300, 200);
+    WritePng("data/fx/odd.png", 300, 200);
     EXPECT_FALSE(grLoadPartFile("data/fx/odd.png", &refused, false)) << "no growing asked for";
 }
 
@@ -313,7 +218,7 @@ TEST(FrameFileName, UsesTheLastTwoDigitsAndTheFilesExtension) {
 }
 
 TEST_F(SpriteLoadTest, ProbeSizeReadsSizesWithoutTextures) {
-    Png("data/p/pic.png", 40, 24);
+    WritePng("data/p/pic.png", 40, 24);
     Description("data/p/anim.xml", 25, {{Part(0, 0, 8, 8, 0, 0, 48, 36, "1")}, {Part(0, 0, 8, 8, 0, 0, 9, 9, "2")}});
     CBaseSprite pic, anim, none;
     pic.SetNames(nullptr, "data/p/pic.png", nullptr);
@@ -331,9 +236,46 @@ TEST_F(SpriteLoadTest, ProbeSizeReadsSizesWithoutTextures) {
     EXPECT_EQ(w, 0);
 }
 
+TEST_F(SpriteLoadTest, AnActiveTextureCacheDefersLoadingUntilFirstUse) {
+    WritePng("data/p/pic.png", 40, 24);
+    g_texCacheLimit = 1 << 30;
+    CBaseSprite s;
+    s.SetNames(nullptr, "data/p/pic.png", nullptr);
+    s.LoadOrDefer(3);
+    EXPECT_FALSE(s.m_loaded);
+    EXPECT_EQ(s.m_width, 40);
+    EXPECT_EQ(s.m_quality, 3);
+    EXPECT_EQ(CountTextures(IsPage), 0);
+    s.Reload();
+    EXPECT_TRUE(s.m_loaded);
+    ASSERT_EQ(s.m_frames[0].count, 1);
+    EXPECT_EQ(Texel(s.m_frames[0].parts[0].texture, 1, 1), Pattern(0, 0));
+    g_texCacheLimit = 0;
+    s.LoadOrDefer(3);
+    EXPECT_TRUE(s.m_loaded) << "without a limit the sprite loads at once";
+}
+
+TEST_F(SpriteLoadTest, PagesOfTheirOwnAndCellMapsMadeByHand) {
+    CBaseSprite s;
+    grPlaceInOwnPage(&s, 0, -1, &g_grFormatRGBA, 10, 20, 74, 52);
+    ASSERT_EQ(s.GetFrameCount(), 1);
+    ASSERT_EQ(s.m_frames[0].count, 1);
+    const sSpritePart& p = s.m_frames[0].parts[0];
+    ASSERT_TRUE(p.texture);
+    EXPECT_EQ(std::vector<int>({p.texture->m_width, p.texture->m_height, p.srcX0, p.srcX1, p.dstX}),
+              std::vector<int>({64, 32, 0, 64, 10}));
+    EXPECT_FALSE(p.texture->m_slots.HasMap());
+    grSetupAtlasCells(p.texture);
+    EXPECT_EQ(p.texture->m_slots.freeCells, 64);
+    grPlaceInOwnPage(&s, 0, -1, &g_grFormatRGBA, 0, 0, 30, 30);  // not a size the device takes
+    EXPECT_EQ(s.m_frames[0].count, 1);
+    s.m_frames.clear();
+    EXPECT_EQ(CountTextures(IsPage), 0);
+}
+
 TEST_F(SpriteLoadTest, SpriteLibraryRegistersSpritesFontsAndQualityOverrides) {
-    Png("data/lib/coin.png", 16, 64);
-    Png("data/lib/digits.png", 64, 16);
+    WritePng("data/lib/coin.png", 16, 64);
+    WritePng("data/lib/digits.png", 64, 16);
     dir.Write("data/lib/digits.fh", "64 16 1\n48 0 0 1 8 1\n");
     dir.Write("data/lib/sprites.ini",
               "[coin]\nname=data/lib/coin.png\nlength=4\ntime=400\n"
@@ -350,7 +292,7 @@ TEST_F(SpriteLoadTest, SpriteLibraryRegistersSpritesFontsAndQualityOverrides) {
     EXPECT_TRUE(digits->m_flags & SPRITE_FLAG_FONT);
     EXPECT_EQ(static_cast<CGraphFont*>(digits)->Advance('0'), 10.0f);
     EXPECT_EQ(g_grSpriteTable.Find("data/lib/late.png"), nullptr) << "an override is not a sprite";
-    Png("data/lib/late.png", 8, 8);
+    WritePng("data/lib/late.png", 8, 8);
     CBaseSprite* late = grLoadSprite("data/lib/late.png", nullptr);
     ASSERT_TRUE(late);
     EXPECT_EQ(late->m_quality, 7);
