@@ -4,19 +4,10 @@
 #include "engine/graphics/render_state.h"
 
 #include <algorithm>
-#include <cmath>
-#include <climits>
 
 namespace {
 
 const sRenderState kLabelState(4, 4, 1, 0x65);
-
-// A coordinate cut toward zero to whole pixels, kept within int.
-int Pixel(double v) {
-    if (!(v > double(INT_MIN))) return INT_MIN;    // NaN too
-    if (v >= double(INT_MAX)) return INT_MAX;
-    return int(v);
-}
 
 int TextWidth(CGraphFont* font, const std::string& line, int count) {
     // Counts are bytes here, the font counts UTF-16 units: measure the prefix.
@@ -151,9 +142,9 @@ void CTextLabel<T>::Draw() {
     else if (vy == 0)
         y0 = float(-((n - 1) * m_lineHeight)) / 2;
     const uint32_t colour = GetColor().Word();
-    const int x = Pixel(m_pos.x);
+    const int x = ToPixel(m_pos.x);
     for (size_t k = 0; k < m_lines.size(); ++k)
-        DrawLine(m_font, x, Pixel(m_pos.y + y0 + double(k) * m_lineHeight), m_lines[k], colour, hx, vy);
+        DrawLine(m_font, x, ToPixel(m_pos.y + y0 + double(k) * m_lineHeight), m_lines[k], colour, hx, vy);
 }
 
 template <class T>

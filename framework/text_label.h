@@ -85,6 +85,13 @@ public:
     CGraphFont* GetFont() const { return m_font; }
 
 protected:
+    // A coordinate cut toward zero to whole pixels, kept within int.
+    static int ToPixel(double v) {
+        if (!(v > -2147483648.0)) return -2147483647 - 1;    // NaN too
+        if (v >= 2147483647.0) return 2147483647;
+        return int(v);
+    }
+
     std::vector<String> m_lines;
     vec2 m_pos;
     int m_align = 0;

@@ -15,12 +15,6 @@ namespace {
 
 const sRenderState kLabelState(4, 4, 1, 0x65);
 
-int Pixel(double v) {
-    if (!(v > double(INT_MIN))) return INT_MIN;    // NaN too
-    if (v >= double(INT_MAX)) return INT_MAX;
-    return int(v);
-}
-
 // A decimal integer as atoi reads it, without its overflow: blanks, an
 // optional sign, digits; 0 without digits; kept within int.
 int Number(const pugi::xml_attribute& a) {
@@ -189,6 +183,7 @@ template <class T>
 void CTextLabelBM<T>::Draw() {
     const sColor4c c = this->GetColor();
     if (c.a == 0) return;
+    const auto Px = &CTextLabel<T>::ToPixel;
     const int align = this->m_align;
     const vec2 pos = this->m_pos;
     const long long n = (long long)this->m_lines.size();
@@ -199,7 +194,7 @@ void CTextLabelBM<T>::Draw() {
     else if (align & 0x20)
         y = double(pos.y) - double((n - 1) * lh) - double(fh);
     else
-        y = Pixel(double(pos.y) - double(((n - 1) * lh + fh) / 2));
+        y = Px(double(pos.y) - double(((n - 1) * lh + fh) / 2));
     y += m_baseOffset;
 
     const sBMGlyph none;
@@ -212,7 +207,7 @@ void CTextLabelBM<T>::Draw() {
         else if (align & 0x02)
             x = double(pos.x) - w;
         else
-            x = Pixel(double(pos.x) - w / 2);
+            x = Px(double(pos.x) - w / 2);
         int prev = 0;
         for (size_t i = 0, units; i < line.size(); i += units) {
             const int ch = NextChar(line, i, &units);
@@ -228,8 +223,8 @@ void CTextLabelBM<T>::Draw() {
             const sBMGlyph& g = HasGlyph(ch) ? m_glyphs.find(uint16_t(ch))->second : none;
             if (ch > 0 && prev > 0) x += Kerning(prev, ch);
             if (g.size.x != 0 && g.size.y != 0)
-                grDrawSpriteRect(&kLabelState, Pixel(x + g.offset.x), Pixel(y + g.offset.y), Pixel(g.size.x),
-                                 Pixel(g.size.y), m_page, Pixel(g.pos.x), Pixel(g.pos.y), colour.Word(), 0);
+                grDrawSpriteRect(&kLabelState, Px(x + g.offset.x), Px(y + g.offset.y), Px(g.size.x), Px(g.size.y),
+                                 m_page, Px(g.pos.x), Px(g.pos.y), colour.Word(), 0);
             prev = ch;
             x += g.advance;
         }
