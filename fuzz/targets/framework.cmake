@@ -1,2 +1,3 @@
 game_fuzz_target(ini_values framework)
 game_fuzz_target(click_mask framework)
+game_fuzz_target(bitmap_font framework)
