@@ -7,7 +7,13 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
+#include <vector>
+
+#include "engine/graphics/image.h"
 #include "engine/graphics/renderer.h"
+#include "framework/draw_object.h"
 #include "framework/layer.h"
 #include "framework/scene_root.h"
 #include "platform/window/window.h"
@@ -108,5 +114,62 @@ void BM_DrawTree(benchmark::State& state) {
     grDone(false);
 }
 BENCHMARK(BM_DrawTree)->Unit(benchmark::kMicrosecond);
+
+// The same tree with sprites for leaves: 9,900 pictures of 16 x 16 drawn
+// each frame through the renderer's batch. Argument 0: plain picture nodes,
+// drawn under their layer's matrix (one batch a layer); 1: pictures with
+// their own transform, each under its own matrix (every matrix change
+// flushes the batch, so one draw call a picture).
+void BM_DrawSpriteTree(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    char folder[] = "/tmp/scene_bench_XXXXXX";
+    if (!mkdtemp(folder) || chdir(folder) != 0) {
+        state.SkipWithError("no folder");
+        return;
+    }
+    plat::WindowDesc desc;
+    desc.hidden = true;
+    std::string error;
+    std::unique_ptr<plat::Window> window = plat::Window::Create(desc, &error);
+    if (!window || grInit(800, 600, 32, 0, 0, window.get()) != 0 || !g_grDevice) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    std::vector<uint8_t> pixels(16 * 16 * 4, 0xC0);
+    cTGAImage().Save("leaf.tga", pixels.data(), 32, 16, -16);
+
+    CLayer* root = new CLayer();
+    for (int i = 0; i < kLayers; ++i) {
+        CLayer* layer = new CLayer();
+        root->AddChild(layer, -1);
+        layer->Move(vec2(float(i % 10) * 80, float(i / 10) * 60));
+        for (int j = 0; j < kLeavesPerLayer; ++j) {
+            const vec2 at(float(j % 10) * 6, float(j / 10) * 5);
+            if (state.range(0) == 0) {
+                CDrawObjectChild* leaf = new CDrawObjectChild("leaf.tga");
+                leaf->SetPos(at);
+                layer->AddChild(leaf, 0);
+            } else {
+                CDrawObjectTransform* leaf = new CDrawObjectTransform("leaf.tga");
+                layer->AddChild(leaf, 0);
+                leaf->Move(at);
+            }
+        }
+    }
+    CSceneRoot::SetRoot(root);
+    for (auto _ : state) {
+        root->UpdateTree(0.016f);
+        grBeginScene();
+        CSceneRoot::Get()->Draw();
+        grPresent(nullptr, nullptr);
+    }
+    state.SetItemsProcessed(state.iterations() * (1 + kLayers * (1 + kLeavesPerLayer)));
+    CSceneRoot::SetRoot(nullptr);
+    delete root;
+    grDone(false);
+    unlink("leaf.tga");
+    if (chdir("/") == 0) rmdir(folder);
+}
+BENCHMARK(BM_DrawSpriteTree)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "framework/action_composite.h"
 
+#include "engine/core/message_box.h"
+
 #include <algorithm>
 
 // --- CActionSiquense ---------------------------------------------------------
@@ -23,8 +25,10 @@ CActionImpl* CActionSiquense::Reverse() {
 }
 
 void CActionSiquense::Finish() {
-    for (CActionImpl* m : m_members) m->Finish();
+    // Finished first, so that a member's callback that finishes this
+    // sequence again finds nothing left to do.
     SetFinished();
+    for (CActionImpl* m : m_members) m->Finish();
 }
 
 float CActionSiquense::GetDuration() {
@@ -78,6 +82,9 @@ CActionImpl* CActionSimul::Reverse() {
 
 void CActionSimul::Finish() {
     for (CActionImpl* m : m_members) m->Finish();
+    // Called from a member's step (a callback finishing the group): the
+    // running update deletes the finished members itself.
+    if (m_updating) return;
     for (CActionImpl* m : m_members) delete m;
     m_members.clear();
 }
@@ -93,6 +100,7 @@ float CActionSimul::GetDuration() {
 }
 
 void CActionSimul::Update(float dt) {
+    m_updating = true;
     for (auto it = m_members.begin(); it != m_members.end();) {
         CActionImpl* m = *it;
         m->Step(dt);
@@ -101,6 +109,7 @@ void CActionSimul::Update(float dt) {
             it = m_members.erase(it);
         } else ++it;
     }
+    m_updating = false;
     if (m_members.empty()) SetFinished();
 }
 
@@ -135,13 +144,13 @@ void CActionRepeate::Finish() {
         SetFinished();
         return;
     }
+    SetFinished();    // first: see CActionSiquense::Finish
     m_current->Finish();
     for (int i = 1; i < m_count; ++i) {
         CActionImpl* rest = m_prototype->Clone();
         rest->Finish();
         delete rest;
     }
-    SetFinished();
 }
 
 float CActionRepeate::GetDuration() {
@@ -166,4 +175,92 @@ void CActionRepeate::Update(float dt) {
     }
     if (m_count > 0) --m_count;
     m_current = m_prototype->Clone();
+}
+
+// --- CActWait ----------------------------------------------------------------
+
+void CActWait::Update(float dt) {
+    m_elapsed += dt;
+    if (m_elapsed >= m_duration) SetFinished();
+}
+
+// --- CActWaitAct -------------------------------------------------------------
+
+CActWaitAct::CActWaitAct(CAction& awaited) {
+    if (awaited.IsReleased()) m_awaited = awaited;
+}
+
+CActWaitAct::CActWaitAct(const CActWaitAct& other) : CActionImpl(other) {
+    // The source's handle is released already: this only shares the reference.
+    m_awaited = const_cast<CAction&>(other.m_awaited);
+}
+
+void CActWaitAct::Update(float) {
+    if (!m_awaited.IsRunning()) SetFinished();
+}
+
+// --- CActAcceler -------------------------------------------------------------
+
+CActAcceler::CActAcceler(CActionImpl* inner, float k1, float k2, float time)
+    : m_inner(inner), m_k1(k1), m_k2(k2), m_time(time) {
+    if (!(k1 >= 0) || !(k2 >= 0)) sysMessageBox("Coeficients can't be less 0", "Error", 0);
+    // A factor of 0 would stall the inner action for ever, and a negative one
+    // would play it backwards without end: both become a crawl.
+    if (!(m_k1 > 0)) m_k1 = 0.001f;
+    if (!(m_k2 > 0)) m_k2 = 0.001f;
+    if (time == 0) {
+        float d = m_inner ? m_inner->GetDuration() : 0;
+        if (d == -1) {
+            sysMessageBox("ActAcceler can't calculate time. You should set time instead speed in action modification.",
+                          "Error", 0);
+            d = 0;    // no ramp: the end factor from the start
+        }
+        float average = (k1 + k2) / 2;
+        if (!(average > 0)) average = (m_k1 + m_k2) / 2;
+        m_time = d / average;
+    }
+}
+
+CActAcceler::CActAcceler(const CActAcceler& other)
+    : CActionImpl(other),
+      m_inner(other.m_inner ? other.m_inner->Clone() : nullptr),
+      m_k1(other.m_k1),
+      m_k2(other.m_k2),
+      m_elapsed(other.m_elapsed),
+      m_time(other.m_time) {}
+
+CActionImpl* CActAcceler::Reverse() {
+    return new CActAcceler(m_inner ? m_inner->Reverse() : nullptr, m_k2, m_k1, m_time);
+}
+
+void CActAcceler::Finish() {
+    if (m_inner) m_inner->Finish();
+    SetFinished();
+}
+
+void CActAcceler::Update(float dt) {
+    if (!m_inner) {
+        SetFinished();
+        return;
+    }
+    m_elapsed += dt;
+    float u = m_time > 0 ? std::min(m_elapsed / m_time, 1.0f) : 1.0f;
+    m_inner->Step(dt * (m_k1 + (m_k2 - m_k1) * u));
+    if (m_inner->IsFinished()) SetFinished();
+}
+
+// --- builders ----------------------------------------------------------------
+
+CAction ActRepeat(int count, CAction action) { return action.Repeat(count); }
+
+CAction ActWait(float seconds) { return CAction(new CActWait(seconds)); }
+
+CAction ActWaitAct(CAction action) { return CAction(new CActWaitAct(action)); }
+
+CAction ActAcceler(CAction action, float k1, float k2, float time) {
+    CActionImpl* inner = action.GetImpl();
+    // A released handle's action belongs to someone else already.
+    if (action.IsReleased()) inner = nullptr;
+    action.Release();
+    return CAction(new CActAcceler(inner, k1, k2, time));
 }

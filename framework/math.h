@@ -232,6 +232,7 @@ float VectorAngle(const vec2& v);
 float AngleBetween(const vec2& a, const vec2& b);
 float AngleToAxis(const vec2& v, const vec2& axis);
 float AngleDifference(float a, float b);    // b - a brought into [-pi, pi]
+inline float AbsDiff(float a, float b) { return a > b ? a - b : b - a; }
 vec2 Perpendicular(const vec2& v);
 bool CirclesOverlap(const vec2& c1, float r1, const vec2& c2, float r2);    // touching is not overlapping
 bool WithinDistance(const vec2& a, const vec2& b, float r);                 // inclusive

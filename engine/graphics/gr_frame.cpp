@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/sys_window.h"
 #include "engine/graphics/draw.h"
+#include "engine/graphics/gr_fps.h"
 #include "engine/graphics/gr_log.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/sprite.h"
@@ -435,6 +437,7 @@ void grEndScene() {
 void grPresent(CBaseSprite* left, CBaseSprite* right) {
     plat::Device* d = Dev();
     if (!g_grDeviceWindow || !d) return;
+    if (g_sysShowFps) grDrawFps();
     const plat::DeviceState state = d->TestCooperativeLevel();
     if (state == plat::DeviceState::Ok && g_grMarginX != 0 && g_grSceneState > 0) DrawMargins(left, right);
     grEndScene();

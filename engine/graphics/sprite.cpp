@@ -64,20 +64,6 @@ void CBaseSprite::Reload() {
     if (m_period >= 0 && m_frameCount >= 0) SetFrames(m_period, m_frameCount);
 }
 
-void CBaseSprite::Load(int quality) {
-    if (m_loaded) return;
-    for (const sSpriteQualityOverride& o : g_grSpriteQualityOverrides)
-        if (o.hash == m_hash) {
-            quality = o.quality;
-            break;
-        }
-    m_quality = quality;
-    LoadImageFile();
-    m_loaded = true;
-    ++g_grTextureStats.spriteLoads;
-    if (grTextureCacheActive()) grShrinkTextureCache();
-}
-
 void CBaseSprite::Unload() {
     if (!m_loaded) return;
     // No queued draw may refer to the textures let go here.
@@ -98,12 +84,6 @@ void CBaseSprite::Unload() {
     m_frames.clear();
     m_loaded = false;
     ++g_grTextureStats.spriteReleases;
-}
-
-void CBaseSprite::LoadOrDefer(int quality) {
-    Unload();
-    if (m_file.IsEmpty()) return;
-    Load(quality);
 }
 
 void CBaseSprite::ReplaceFrames(int count) {

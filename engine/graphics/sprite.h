@@ -14,6 +14,7 @@
 class CBaseTexture;
 struct sPixelFormat;
 class CRenderTarget;
+struct gXmlReader;
 
 // One rectangle of a frame, in its texture.
 struct sSpritePart {
@@ -76,9 +77,12 @@ public:
     virtual void Unload();
     virtual bool CanReload() { return true; }
 
-    // Unloads, then loads (the texture cache could defer this; it never
-    // does here).
+    // Unloads, then loads; with an active texture cache (never here) only
+    // the size would be read now and the pixels on first use.
     void LoadOrDefer(int quality);
+    // The size and the empty frames, without textures; false when neither
+    // a description nor a picture gives a size.
+    bool ProbeSize();
 
     // Each non-empty argument replaces its field; file names are lower-cased
     // in A..Z unless they begin with '/'. The key hash follows.
@@ -116,10 +120,13 @@ public:
     int16_t m_fullWidth = 0, m_fullHeight = 0;  // the whole image
     uint32_t m_hash = 0;         // spriteKeyHash of the key
 
-protected:
-    // The picture-file path of Load: one frame from an image and its
-    // optional alpha image.
+    // The two ways of Load (sprite_load.cpp): one frame from a picture and
+    // its optional alpha image, or the frames of a description whose parts
+    // come from picture files.
     void LoadImageFile();
+    void LoadDescription(const gXmlReader& xml);
+
+protected:
     void ReplaceFrames(int count);
 };
 

@@ -1,22 +1,30 @@
-// The picture path of sprite loading: a sprite made of one image file (and
-// its optional alpha image) as one frame.
+// Sprite loading: a sprite made of one image file (and its optional alpha
+// image) as one frame, or the frames of a description file whose parts
+// come from picture files; the image search, frame file names, atlas
+// packing and the sprite library.
 
 #include "engine/graphics/sprite_load.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "engine/core/file.h"
+#include "engine/core/ini.h"
+#include "engine/core/debug_output.h"
 #include "engine/core/mem.h"
 #include "engine/core/message_box.h"
+#include "engine/core/str.h"
 #include "engine/graphics/file_access.h"
 #include "engine/graphics/gr_log.h"
+#include "engine/graphics/graph_font.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture_cache.h"
+#include "engine/graphics/xml_reader.h"
 
 namespace {
 
@@ -175,6 +183,20 @@ void grPackIntoAtlas(CBaseSprite* sprite, int frame, int index, const sPixelForm
     }
 }
 
+void grPlaceInOwnPage(CBaseSprite* sprite, int frame, int index, const sPixelFormat* format, int x0, int y0, int x1,
+                      int y1) {
+    if (!sprite || !format) return;
+    CSoftwareAtlasTexture* page = grNewAtlasTexture(x1 - x0, y1 - y0, format);
+    if (page && !page->PlacePart(frame, index, sprite, format, x0, y0, x1, y1, 0, 0, false)) {
+        page->AddRef();
+        page->Release();
+    }
+}
+
+void grSetupAtlasCells(CBaseTexture* page) {
+    if (page && !page->IsSurface()) page->m_slots.Create(page->m_width);
+}
+
 void grCopyPartPixels(const sSpritePart& part, cFileImage* image, cFileImage* alpha) {
     CBaseTexture* t = part.texture;
     cFileImage* sized = image ? image : alpha;
@@ -255,4 +277,259 @@ void CBaseSprite::LoadImageFile() {
         for (int i = 0; i < m_frames[0].count; ++i) grCopyPartPixels(m_frames[0].parts[i], image, alpha);
     delete image;
     delete alpha;
+}
+
+// --- loading ---
+
+void CBaseSprite::Load(int quality) {
+    if (m_loaded) return;
+    for (const sSpriteQualityOverride& o : g_grSpriteQualityOverrides)
+        if (o.hash == m_hash) {
+            quality = o.quality;
+            break;
+        }
+    m_quality = quality;
+    char description[1024];
+    fileReplaceExt(m_file.c_str(), "xml", description, int(sizeof description));
+    gXmlReader xml;
+    if (!EndsWith(m_file.c_str(), "pvr") && xml.Load(description) > 0)
+        LoadDescription(xml);
+    else
+        LoadImageFile();
+    m_loaded = true;
+    ++g_grTextureStats.spriteLoads;
+    if (grTextureCacheActive()) grShrinkTextureCache();
+}
+
+void CBaseSprite::LoadOrDefer(int quality) {
+    Unload();
+    if (m_file.IsEmpty()) return;
+    if (grTextureCacheActive() && ProbeSize()) {
+        m_quality = quality;
+        return;
+    }
+    Load(quality);
+}
+
+namespace {
+
+// The part elements of every frame element, in order.
+template <class F>
+void ForEachPart(const gXmlReader& xml, F f) {
+    for (int i = 0; i < xml.childCount; ++i) {
+        const gXmlElement& frame = xml.children[i];
+        for (int j = 0; j < frame.childCount; ++j) f(i, j, frame.children[j]);
+    }
+}
+
+// Frame period of a description: the sprite's own when it has one, else
+// the frames times the root's time of one frame.
+int DescriptionPeriod(const CBaseSprite& s, const gXmlReader& xml) {
+    if (s.m_framePeriod != 0) return s.m_framePeriod;
+    return int(std::clamp<int64_t>(int64_t(xml.childCount) * xml.GetInt(xml, 3), INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+bool grDescriptionUsesFrameFiles(const gXmlReader& xml) {
+    bool numbered = false;
+    ForEachPart(xml, [&](int, int, const gXmlElement& part) {
+        if (part.tokenCount == 11 && xml.GetText(part, 10) != "0") numbered = true;
+    });
+    return numbered;
+}
+
+void CBaseSprite::LoadDescription(const gXmlReader& xml) {
+    SetFrames(DescriptionPeriod(*this, xml), xml.childCount);
+    const bool numbered = grDescriptionUsesFrameFiles(xml);
+    std::string folder;
+    {
+        char buf[1024];
+        if (filePathFolderPart(m_file.c_str(), buf, int(sizeof buf))) folder = buf;
+    }
+    CBaseTexture* current = nullptr;
+    std::string lastToken;
+    int baseX = 0, baseY = 0;
+    for (int f = 0; f < xml.childCount && f < int(m_frames.size()); ++f) {
+        const gXmlElement& frameElement = xml.children[f];
+        sSpriteFrame& frame = m_frames[size_t(f)];
+        frame.Grow(frameElement.childCount);
+        for (int j = 0; j < frameElement.childCount; ++j) {
+            const gXmlElement& e = frameElement.children[j];
+            sSpritePart& part = frame.parts[j];
+            if (m_width == 0) m_width = m_fullWidth = int16_t(xml.GetInt(e, 8));
+            if (m_height == 0) m_height = m_fullHeight = int16_t(xml.GetInt(e, 9));
+            const std::string token = xml.GetText(e, 10);
+            if (!current || lastToken.empty() || strICmp(token.c_str(), lastToken.c_str()) != 0) {
+                if (!token.empty() && token[0] == '@') {
+                    gString joined;
+                    filePathJoin(&joined, gString(folder.c_str()), gString(token.c_str() + 1));
+                    std::string path = joined.c_str();
+                    std::replace(path.begin(), path.end(), '\\', '/');
+                    grLoadPartFile(path.c_str(), &part, true);
+                } else {
+                    const std::string path =
+                        numbered ? grFrameFileName(m_file.c_str(), std::atoi(token.c_str())) : m_file.c_str();
+                    if (!grLoadPartFile(path.c_str(), &part, true)) sysMessageBox(m_file.c_str(), "file not found", 0);
+                }
+                baseX = part.srcX0;
+                baseY = part.srcY0;
+                current = part.texture;
+            } else {
+                part.SetTexture(current);
+            }
+            lastToken = token;
+            // Texel coordinates are 16 bits; the sums are taken wider first.
+            const int64_t x = int64_t(baseX) + xml.GetInt(e, 1), y = int64_t(baseY) + xml.GetInt(e, 2);
+            const int64_t w = xml.GetInt(e, 3), h = xml.GetInt(e, 4);
+            part.flipX = w < 0;
+            part.srcX0 = uint16_t(w < 0 ? x + w : x);
+            part.srcX1 = uint16_t(w < 0 ? x : x + w);
+            part.flipY = h < 0;
+            part.srcY0 = uint16_t(h < 0 ? y + h : y);
+            part.srcY1 = uint16_t(h < 0 ? y : y + h);
+            part.dstX = int16_t(xml.GetInt(e, 6));
+            part.dstY = int16_t(xml.GetInt(e, 7));
+            if (part.texture && part.texture->m_slots.HasMap()) {
+                grPixelRect r;
+                r.x0 = uint16_t(part.srcX0 - part.padX);
+                r.y0 = uint16_t(part.srcY0 - part.padY);
+                r.x1 = uint16_t(part.srcX1 + part.padX);
+                r.y1 = uint16_t(part.srcY1 + part.padY);
+                part.texture->m_slots.MarkUsed(r);
+            }
+        }
+    }
+}
+
+bool CBaseSprite::ProbeSize() {
+    char description[1024];
+    fileReplaceExt(m_file.c_str(), "xml", description, int(sizeof description));
+    gXmlReader xml;
+    if (!EndsWith(m_file.c_str(), "jpg") && !EndsWith(m_file.c_str(), "pvr") && xml.Load(description) > 0) {
+        SetFrames(DescriptionPeriod(*this, xml), xml.childCount);
+        // The size is that of the first part of the first frame.
+        const gXmlElement* first = xml.childCount > 0 && xml.children[0].childCount > 0 ? &xml.children[0].children[0]
+                                                                                        : nullptr;
+        if (first && m_width == 0) m_width = m_fullWidth = int16_t(xml.GetInt(*first, 8));
+        if (first && m_height == 0) m_height = m_fullHeight = int16_t(xml.GetInt(*first, 9));
+        return true;
+    }
+    char found[1024];
+    if (grFindImageFile(m_file.c_str(), found, int(sizeof found)) && grReadImageSize(found, &m_width, &m_height)) {
+        m_fullWidth = m_width;
+        m_fullHeight = m_height;
+        SetFrames(0, 1);
+        return true;
+    }
+    return false;
+}
+
+// --- part files ---
+
+bool grReadImageSize(const char* name, int16_t* width, int16_t* height) {
+    *width = *height = 0;
+    cFileImage* image = name && *name ? imgCreateForFile(name) : nullptr;
+    const bool ok = image && image->ReadInfo(name);
+    if (ok) {
+        *width = int16_t(image->GetWidth());
+        *height = int16_t(image->GetHeight());
+    }
+    delete image;
+    return ok;
+}
+
+static int PowerOfTwoAtLeast(int n) {
+    int p = 2;
+    while (p < n && p < (1 << 30)) p <<= 1;
+    return p;
+}
+
+bool grLoadPartFile(const char* path, sSpritePart* part, bool allowGrow) {
+    if (!path || !*path || !part) return false;
+    if (CBaseTexture* found = grFindTexture(path, 0, 0, nullptr)) {
+        // A grown texture is shown as far as its picture goes, not with
+        // the padding of the growth.
+        const auto* regular = dynamic_cast<CRegularTexture*>(found);
+        const int w = regular && regular->m_imageWidth > 0 ? regular->m_imageWidth : found->m_width;
+        const int h = regular && regular->m_imageHeight > 0 ? regular->m_imageHeight : found->m_height;
+        part->srcX0 = part->srcY0 = 0;
+        part->srcX1 = uint16_t(w);
+        part->srcY1 = uint16_t(h);
+        part->dstX = part->dstY = 0;
+        part->SetTexture(found);
+        return true;
+    }
+    cFileImage* image = nullptr;
+    cFileImage* alpha = nullptr;
+    if (grLoadImagePair(path, "", &image, &alpha) != 0) return false;
+    cFileImage* sized = image ? image : alpha;
+    const int w = sized->GetWidth(), h = sized->GetHeight();
+    const sPixelFormat* format = grGetTextureFormat(sized->m_bitsPerPixel, sized->m_bitsPerPixel == 32 || alpha,
+                                                    image && image->TestFlags(IMG_COLOR_KEY));
+    CBaseTexture* texture = grFindOrCreateTexture(path, w, h, format, true);
+    if (!texture && allowGrow) {
+        const int gw = PowerOfTwoAtLeast(w), gh = PowerOfTwoAtLeast(h);
+        texture = grFindOrCreateTexture(path, gw, gh, format, true);
+        if (texture) logInfo("Growing regular texture '%s' size from %dx%d to %dx%d", path, w, h, gw, gh);
+    }
+    if (texture) {
+        if (auto* regular = dynamic_cast<CRegularTexture*>(texture)) {
+            regular->m_imageWidth = w;
+            regular->m_imageHeight = h;
+        }
+        part->padX = part->padY = 0;
+        part->srcX0 = part->srcY0 = 0;
+        part->srcX1 = uint16_t(w);
+        part->srcY1 = uint16_t(h);
+        part->dstX = part->dstY = 0;
+        part->SetTexture(texture);
+        if (image && image->m_bitsPerPixel >= 24 && format->bytesPerPixel < 3)
+            image->Dither(format->bits[PIX_R], format->bits[PIX_G], format->bits[PIX_B]);
+        grCopyPartPixels(*part, image, alpha);
+    }
+    delete image;
+    delete alpha;
+    return part->texture != nullptr;
+}
+
+std::string grFrameFileName(const char* file, int n) {
+    const std::string path(file ? file : "");
+    const char* name = filePathNamePart(path.c_str());
+    const char* dot = name ? std::strrchr(name, '.') : nullptr;
+    const std::string ext = dot ? std::string(dot) : std::string();
+    // A path whose only '.' is its first character keeps it in the base.
+    std::string base = path.substr(0, path.size() - ext.size());
+    if (base.empty()) base = path;
+    const int tens = (n / 10) % 10, ones = n % 10;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "_%d%d", tens < 0 ? -tens : tens, ones < 0 ? -ones : ones);
+    return base + digits + ext;
+}
+
+// --- the sprite library ---
+
+void grLoadSpriteLibrary(const char* iniFile) {
+    if (!iniFile || !*iniFile) return;
+    const gFileName file(iniFile);
+    std::vector<char> names(32768);
+    iniGetSectionNames(&file, names.data(), int(names.size()));
+    for (const char* section = names.data(); *section; section += std::strlen(section) + 1) {
+        char name[256], alphaName[256];
+        strCopyN(name, iniGetString(&file, section, "name", ""), int(sizeof name));
+        strCopyN(alphaName, iniGetString(&file, section, "alpha", ""), int(sizeof alphaName));
+        const int font = iniGetInt(&file, section, "font", 0);
+        const int quality = iniGetInt(&file, section, "quality", 0);
+        if (font == 2) {
+            g_grSpriteQualityOverrides.push_back({quality, spriteKeyHash(section)});
+            continue;
+        }
+        CBaseSprite* sprite = grRegisterSprite(font ? new CGraphFont : new CBaseSprite, section, name, alphaName,
+                                               quality);
+        const int length = iniGetInt(&file, section, "length", 0), time = iniGetInt(&file, section, "time", 0);
+        if (sprite && length != 0 && time != 0) {
+            sprite->Reload();
+            sprite->SetFrames(time, length);
+        }
+    }
 }

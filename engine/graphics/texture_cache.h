@@ -73,6 +73,9 @@ public:
     gString m_fileName;
     int m_nameHash;
     bool m_isLoaded = false;
+    // The picture's size inside the texture, which may have been grown to
+    // powers of two; 0 when unknown (the whole texture).
+    int m_imageWidth = 0, m_imageHeight = 0;
 };
 
 // Cache limits in bytes (0: no limit) and whether the limit is loose.

@@ -13,6 +13,10 @@
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The software rasteriser draws on the calling thread: no driver threads
+    // for the leak checker to stop at exit, and pixel results that do not
+    // depend on thread timing.
+    setenv("LP_NUM_THREADS", "0", 0);
 
     const char* tmp = getenv("TMPDIR");
     std::string home = std::string(tmp && *tmp ? tmp : "/tmp") + "/test_home_XXXXXX";

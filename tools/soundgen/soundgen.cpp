@@ -1,11 +1,18 @@
 // soundgen CORPUS: writes small WAV and Ogg Vorbis seed files into
-// CORPUS/sound_wav and CORPUS/sound_ogg. The output depends only on this
-// program and the Vorbis encoder, so the seeds can be remade at will.
+// CORPUS/sound_wav and CORPUS/sound_ogg.
+// soundgen --demo DATA: writes the demo game's sounds (short clicks and
+// tones, two pieces of music) into DATA/sounds, the files that
+// DATA/sounds/sounds.xml names.
+// The output depends only on this program and the Vorbis encoder, so the
+// files can be remade at will.
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/soundgen/sound_writer.h"
 
@@ -26,11 +33,143 @@ Bytes Pcm8(int frames) {
     return b;
 }
 
+// ---- The demo sounds: mono, 22050 Hz ----
+
+constexpr int kDemoRate = 22050;
+
+using Track = std::vector<float>;  // samples in -1..1
+
+// A note of `hz` gliding to `toHz`, with a 5 ms attack and an exponential
+// decay (decay 0: a flat level), mixed into the track at `startMs`. Odd
+// harmonics make it a little brighter than a plain sine.
+void AddNote(Track& t, int startMs, int ms, double hz, double toHz, double level, double decay, double bright = 0.3) {
+    const int start = startMs * kDemoRate / 1000;
+    const int n = ms * kDemoRate / 1000;
+    if (t.size() < size_t(start + n)) t.resize(size_t(start + n), 0.0f);
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        const double x = double(i) / n;
+        phase += 2 * M_PI * (hz + (toHz - hz) * x) / kDemoRate;
+        const double attack = std::min(1.0, i / (0.005 * kDemoRate));
+        const double release = std::min(1.0, (n - i) / (0.005 * kDemoRate));
+        const double env = attack * release * std::exp(-decay * x);
+        const double wave = std::sin(phase) + bright * std::sin(3 * phase) / 3;
+        t[size_t(start + i)] += float(level * env * wave);
+    }
+}
+
+// A burst of noise (a footstep, a tick), fixed seed.
+void AddNoise(Track& t, int startMs, int ms, double level, uint32_t seed) {
+    const int start = startMs * kDemoRate / 1000;
+    const int n = ms * kDemoRate / 1000;
+    if (t.size() < size_t(start + n)) t.resize(size_t(start + n), 0.0f);
+    double low = 0;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double white = double((seed >> 9) & 0xFFFF) / 32768.0 - 1.0;
+        low += (white - low) * 0.3;  // softer than white noise
+        t[size_t(start + i)] += float(level * low * std::exp(-6.0 * i / n));
+    }
+}
+
+std::vector<int16_t> Samples(const Track& t) {
+    std::vector<int16_t> out(t.size());
+    for (size_t i = 0; i < t.size(); ++i) out[i] = int16_t(std::lround(std::clamp(t[i], -1.0f, 1.0f) * 32000));
+    return out;
+}
+
+double Midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+// An eight-second menu loop: a slow chord pattern over a bass, ending where
+// it starts so that the loop does not click.
+Track MenuMusic() {
+    Track t;
+    const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+    for (int bar = 0; bar < 4; ++bar) {
+        const int at = bar * 2000;
+        AddNote(t, at, 2000, Midi(chords[bar][0] - 24), Midi(chords[bar][0] - 24), 0.18, 1.0, 0.1);
+        for (int beat = 0; beat < 4; ++beat) {
+            const int note = chords[bar][beat % 3] + (beat == 3 ? 12 : 0);
+            AddNote(t, at + beat * 500, 480, Midi(note), Midi(note), 0.12, 3.0, 0.2);
+        }
+    }
+    t.resize(size_t(8 * kDemoRate), 0.0f);
+    return t;
+}
+
+// A short rising fanfare for the end of a level.
+Track LevelCompleted() {
+    Track t;
+    const int notes[] = {60, 64, 67, 72};
+    for (int i = 0; i < 4; ++i) AddNote(t, i * 180, i == 3 ? 1400 : 400, Midi(notes[i]), Midi(notes[i]), 0.25, 3.0);
+    AddNote(t, 540, 1400, Midi(48), Midi(48), 0.2, 2.0, 0.1);
+    return t;
+}
+
+bool WriteDemo(const std::filesystem::path& data) {
+    const std::filesystem::path dir = data / "sounds";
+    std::filesystem::create_directories(dir);
+    struct Effect {
+        const char* file;
+        Track track;
+    };
+    std::vector<Effect> effects;
+    auto add = [&effects](const char* file) -> Track& {
+        effects.push_back({file, {}});
+        return effects.back().track;
+    };
+    AddNote(add("click1.wav"), 0, 45, 1500, 1100, 0.5, 8.0);
+    AddNote(add("click2.wav"), 0, 45, 1700, 1250, 0.5, 8.0);
+    AddNote(add("click3.wav"), 0, 45, 1300, 950, 0.5, 8.0);
+    AddNote(add("mouse_enter.wav"), 0, 35, 2400, 2600, 0.25, 5.0, 0.0);
+    {
+        Track& t = add("mouse_tick.wav");
+        AddNote(t, 0, 40, 1800, 1800, 0.4, 6.0);
+        AddNote(t, 60, 60, 2400, 2400, 0.4, 6.0);
+    }
+    AddNote(add("click_disabled.wav"), 0, 160, 180, 150, 0.45, 2.0, 1.0);
+    AddNote(add("scroll_appear.wav"), 0, 320, 300, 900, 0.35, 2.5, 0.1);
+    AddNote(add("show_progress.wav"), 0, 120, 600, 1200, 0.3, 2.0);
+    AddNote(add("hide_progress.wav"), 0, 120, 1200, 600, 0.3, 2.0);
+    {
+        Track& t = add("steps.wav");
+        AddNoise(t, 0, 70, 0.5, 7);
+        AddNoise(t, 260, 70, 0.45, 11);
+    }
+    {
+        Track& t = add("worker_go.wav");
+        AddNote(t, 0, 90, 330, 330, 0.4, 3.0, 0.6);
+        AddNote(t, 100, 140, 440, 440, 0.4, 3.0, 0.6);
+    }
+    {
+        Track& t = add("female_worker_go.wav");
+        AddNote(t, 0, 90, 523, 523, 0.4, 3.0, 0.6);
+        AddNote(t, 100, 140, 698, 698, 0.4, 3.0, 0.6);
+    }
+    {
+        Track& t = add("buy_worker.wav");
+        const int notes[] = {67, 71, 74};
+        for (int i = 0; i < 3; ++i) AddNote(t, i * 80, 200, Midi(notes[i]), Midi(notes[i]), 0.3, 4.0);
+    }
+    {
+        Track& t = add("level_lost.wav");
+        const int notes[] = {64, 60, 55};
+        for (int i = 0; i < 3; ++i) AddNote(t, i * 260, i == 2 ? 700 : 300, Midi(notes[i]), Midi(notes[i]), 0.3, 2.5);
+    }
+
+    bool ok = true;
+    for (const Effect& e : effects) ok &= Save(dir / e.file, soundgen::Wav(soundgen::AsBytes(Samples(e.track)), 1, kDemoRate, 16));
+    ok &= Save(dir / "level_completed.ogg", soundgen::EncodeOgg(Samples(LevelCompleted()), 1, kDemoRate));
+    ok &= Save(dir / "music_main_menu.ogg", soundgen::EncodeOgg(Samples(MenuMusic()), 1, kDemoRate));
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--demo") == 0) return WriteDemo(argv[2]) ? 0 : 1;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: soundgen CORPUS_FOLDER\n");
+        std::fprintf(stderr, "usage: soundgen CORPUS_FOLDER | soundgen --demo DATA_FOLDER\n");
         return 2;
     }
     namespace fs = std::filesystem;

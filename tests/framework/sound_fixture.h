@@ -1,0 +1,61 @@
+#pragma once
+// The game's sound manager over the engine's sound system on a test mixer:
+// a root layer with the manager at its front, and frames of 50 ms in which
+// the mixer renders, the engine refills and the scene updates.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/debug_output.h"
+#include "framework/layer.h"
+#include "framework/sound_manager.h"
+#include "tests/engine/sound_fixture.h"
+
+class SoundSceneTest : public sound_test::SoundTest {
+protected:
+    static constexpr float kDt = 0.05f;
+
+    void SetUp() override {
+        sound_test::SoundTest::SetUp();
+        s_output.clear();
+        m_oldSink = logSetOutputSink(Record);
+        root = new CLayer();
+        root->AddChild(CSoundManager::Get(), 0);
+    }
+    void TearDown() override {
+        CSoundManager* manager = CSoundManager::Get();
+        root->RemoveChild(manager, false);
+        delete root;
+        for (CSoundPlayer* p : loose) delete p;
+        EXPECT_TRUE(manager->GetPlayers().empty()) << "a player outlived its test";
+        manager->StopAllActions();
+        manager->UpdateActions(0.0f);
+        logSetOutputSink(m_oldSink);
+        sound_test::SoundTest::TearDown();
+    }
+
+    // One frame of the game.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            root->UpdateTree(kDt);
+        }
+    }
+    // A WAV of one constant level lasting ms.
+    void PutTone(const std::string& name, int ms) { Put(name, sound_test::Wav(sound_test::Level(sound_test::kRate * ms / 1000, 8000))); }
+    // A layer under the root that holds players.
+    CLayer* AddLayer() {
+        CLayer* layer = new CLayer();
+        root->AddChild(layer, -1);
+        return layer;
+    }
+    static float EngineVolume(const CSoundPlayer* p) { return p->GetSound() ? p->GetSound()->volume : -1.0f; }
+    static bool EnginePlays(const CSoundPlayer* p) { return sndIsPlaying(p->GetSound()) != 0; }
+
+    static void Record(const char* text) { s_output += text; }
+
+    CLayer* root = nullptr;
+    std::vector<CSoundPlayer*> loose;    // players outside the scene, deleted by the fixture
+    static inline std::string s_output;
+    logOutputSink m_oldSink = nullptr;
+};
