@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/folders.h"
+#include "engine/core/globals.h"
 #include "engine/core/message_box.h"
 #include "engine/core/str.h"
 #include "engine/core/sys_cursor.h"
@@ -19,6 +20,7 @@
 #include "framework/ini_value.h"
 #include "framework/log.h"
 #include "framework/scene_root.h"
+#include "framework/sound_manager.h"
 #include "framework/translation.h"
 #include "framework/utils.h"
 #include "game/main/first_screens.h"
@@ -37,12 +39,9 @@ std::unique_ptr<sysIcon> g_icon;
 
 bool IsRussian() { return CTranslation::Get().GetLanguage() == "ru"; }
 
-// Until the sound manager is built: a kind's volume goes to its engine
-// channel, and the first use starts the sound system.
-void ChannelVolume(int kind, float volume) {
-    if (!sndIsInited()) sndInit();
-    sndSetChannelVolume(volume, kind == 2 ? SND_CHANNEL_MUSIC : SND_CHANNEL_SOUND);
-}
+void ManagerVolume(int kind, float volume) { CSoundManager::Get()->SetVolume(kind, volume); }
+
+void ManagerFreeAllSounds() { CSoundManager::Get()->FreeAllSounds(); }
 
 int EngineVideoMode(int width, int height, int bits, int fullScreen, int sync) {
     return grInit(width, height, bits, fullScreen, sync, nullptr);
@@ -127,7 +126,8 @@ vec2 DecodePosition(intptr_t b) {
 
 SGameLinks GameDefaultLinks() {
     SGameLinks links;
-    links.setVolume = ChannelVolume;
+    links.setVolume = ManagerVolume;
+    links.freeAllSounds = ManagerFreeAllSounds;
     links.setVideoMode = EngineVideoMode;
     links.desktopSize = grGetDesktopSize;
     return links;
@@ -162,6 +162,7 @@ int GameMain(int argc, const char* const* argv) {
     CSceneRoot::SetRoot(nullptr);
     CRootLayer::Free();
     g_icon.reset();
+    sysTeardownGlobals();
     return g_videoFailed ? 1 : 0;
 }
 

@@ -8,6 +8,7 @@ const SCursor g_cursors[2] = {
 };
 
 const vec2 g_birdOffset(-140, 100);
+std::vector<CSoundPlayer*> g_queuedSounds;
 const SMoney g_emptyMoney;
 const vec2 g_shipOffsetA(-532, 311);
 const vec2 g_shipOffsetB(27, -12);

@@ -8,6 +8,7 @@
 // those classes.
 
 #include <string>
+#include <vector>
 
 #include "engine/graphics/render_state.h"
 #include "framework/math.h"
@@ -22,7 +23,12 @@ struct SCursor {
 // 0: the arrow, 1: the hand shown over things that can be clicked.
 extern const SCursor g_cursors[2];
 
+class CSoundPlayer;
+
 extern const vec2 g_birdOffset;
+// Sound players that game objects queue; the campaign map plays them all
+// and empties the list.
+extern std::vector<CSoundPlayer*> g_queuedSounds;
 extern const SMoney g_emptyMoney;  // the amount of objects that have none of a kind
 extern const vec2 g_shipOffsetA;
 extern const vec2 g_shipOffsetB;
