@@ -20,47 +20,18 @@
 #include "engine/net/http.h"
 #include "platform/window/window.h"
 #include "tests/engine/user_fixture.h"
+#include "tests/platform/http_test_util.h"
 #include "tests/platform/local_http_server.h"
 
 using testhttp::Connection;
 using testhttp::Request;
 using testhttp::Response;
+using testhttp::ListFolder;
+using testhttp::LooksLikeRandomId;
+using testhttp::Pattern;
+using testhttp::ReadFile;
 
 namespace {
-
-// Bytes that show order and loss.
-std::string Pattern(size_t size) {
-    std::string s(size, '\0');
-    for (size_t i = 0; i < size; ++i) s[i] = char((i * 7 + i / 251) & 0xFF);
-    return s;
-}
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> ListFolder(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
-
-bool LooksLikeUuid(const std::string& name) {
-    if (name.size() != 36) return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        const char c = name[i];
-        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    }
-    return true;
-}
 
 // What the game's callback saw of one result.
 struct GameResult {
@@ -85,7 +56,7 @@ int RecordResult(int code, const char* name, const void* arg) {
         r.body.assign(static_cast<const char*>(body->m_data), size_t(body->m_size));
     } else if (code == kHttpDownloaded) {
         r.path = static_cast<const char*>(arg);
-        r.fileContent = ReadWhole(r.path);
+        r.fileContent = ReadFile(r.path);
     } else {
         r.hr = HttpResultOf(arg);
     }
@@ -238,9 +209,9 @@ TEST_F(HttpRequestsTest, DownloadsGoToNewFilesOfTheTemporaryFolderAndStayThere) 
         SCOPED_TRACE(r->name);
         ASSERT_EQ(r->code, kHttpDownloaded) << std::hex << r->hr;
         ASSERT_EQ(r->path.rfind(Temp() + "/", 0), 0u) << r->path;
-        EXPECT_TRUE(LooksLikeUuid(r->path.substr(Temp().size() + 1))) << r->path;
+        EXPECT_TRUE(LooksLikeRandomId(r->path.substr(Temp().size() + 1))) << r->path;
         EXPECT_TRUE(r->fileContent == big);
-        EXPECT_TRUE(ReadWhole(r->path) == big);  // still there after delivery
+        EXPECT_TRUE(ReadFile(r->path) == big);  // still there after delivery
     }
     EXPECT_NE(a.path, b.path);
     EXPECT_EQ(ListFolder(Temp()).size(), 2u);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/sdl_events.h"
+
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -78,7 +80,7 @@ int64_t g_clockUs = 0;
 int64_t FakeClock() { return g_clockUs; }
 void FakeSleep(unsigned ms) { g_clockUs += int64_t(ms) * 1000; }
 
-class Shell : public ::testing::Test {
+class Shell : public ::testing::Test, public SdlEventSender {
 public:
     void SetUp() override {
         g_events.clear();
@@ -140,48 +142,6 @@ public:
         return out;
     }
 
-    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-    void Key(bool down, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = 0) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = windowId;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.mod = mod;
-        Push(e);
-    }
-    void Text(const char* utf8) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = windowId;
-        std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
-        Push(e);
-    }
-    void Button(bool down, Uint8 button, int x, int y, Uint8 clicks = 1) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = windowId;
-        e.button.button = button;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = clicks;
-        e.button.x = x;
-        e.button.y = y;
-        Push(e);
-    }
-    void Motion(int x, int y, Uint32 state) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = windowId;
-        e.motion.state = state;
-        e.motion.x = x;
-        e.motion.y = y;
-        Push(e);
-    }
     void Wheel(int notches, int x, int y) {
         SDL_Event e;
         SDL_zero(e);
@@ -193,18 +153,9 @@ public:
         e.wheel.mouseY = y;
         Push(e);
     }
-    void WindowEvent(Uint8 event) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = windowId;
-        e.window.event = event;
-        Push(e);
-    }
 
     TempFolder dir;
     bool started = false;
-    Uint32 windowId = 0;
 };
 
 std::string List(const std::vector<Ev>& events) {

@@ -18,6 +18,7 @@
 
 #include "platform/http/http.h"
 #include "platform/http/random_id.h"
+#include "tests/platform/http_test_util.h"
 #include "tests/platform/local_http_server.h"
 
 using plat::HttpCompletion;
@@ -28,46 +29,12 @@ using plat::HttpRequestId;
 using testhttp::Connection;
 using testhttp::Request;
 using testhttp::Response;
+using testhttp::ListFolder;
+using testhttp::LooksLikeRandomId;
+using testhttp::Pattern;
+using testhttp::ReadFile;
 
 namespace {
-
-// Bytes that show order and loss: a counter pattern.
-std::string Pattern(size_t size) {
-    std::string s(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        s[i] = char((i * 7 + i / 251) & 0xFF);
-    return s;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> ListFolder(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
-
-bool LooksLikeRandomId(const std::string& name) {
-    if (name.size() != 36)
-        return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        char c = name[i];
-        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    }
-    return true;
-}
 
 std::string Body(const plat::HttpResult& r) { return std::string(r.body.begin(), r.body.end()); }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/sdl_events.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -42,7 +44,7 @@ std::ostream& operator<<(std::ostream& os, const Expected& m) {
     return os << std::hex << "{0x" << m.id << ", 0x" << m.wParam << ", 0x" << m.lParam << "}" << std::dec;
 }
 
-class WindowMessages : public ::testing::Test {
+class WindowMessages : public ::testing::Test, protected SdlEventSender {
 protected:
     void SetUp() override {
         std::string error;
@@ -54,7 +56,7 @@ protected:
         desc.hidden = true;
         window = plat::Window::Create(desc, &error);
         ASSERT_TRUE(window) << error;
-        id = SDL_GetWindowID(static_cast<SDL_Window*>(window->NativeHandle()));
+        windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window->NativeHandle()));
         Drain();  // whatever the driver said about the new window
     }
 
@@ -65,64 +67,6 @@ protected:
         return out;
     }
 
-    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-
-    void Key(bool down, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod, bool repeat = false) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = id;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat ? 1 : 0;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.mod = mod;
-        Push(e);
-    }
-
-    void Text(const char* utf8) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = id;
-        std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
-        Push(e);
-    }
-
-    void Button(bool down, Uint8 button, int x, int y, Uint8 clicks = 1) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = id;
-        e.button.button = button;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = clicks;
-        e.button.x = x;
-        e.button.y = y;
-        Push(e);
-    }
-
-    void Motion(int x, int y, Uint32 state) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id;
-        e.motion.state = state;
-        e.motion.x = x;
-        e.motion.y = y;
-        Push(e);
-    }
-
-    void WindowEvent(Uint8 event, int data1 = 0, int data2 = 0) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = id;
-        e.window.event = event;
-        e.window.data1 = data1;
-        e.window.data2 = data2;
-        Push(e);
-    }
 
     std::vector<uintptr_t> Characters(uint32_t msgId = plat::kMsgChar) {
         std::vector<uintptr_t> out;
@@ -132,7 +76,6 @@ protected:
     }
 
     std::unique_ptr<plat::Window> window;
-    Uint32 id = 0;
 };
 
 void ExpectMessages(const std::vector<Message>& got, const std::vector<Expected>& want, const char* what) {
@@ -390,7 +333,7 @@ TEST_F(WindowMessages, WheelPutsTheSignedDeltaInTheHighWordAndTheScreenPosition)
         SDL_Event e;
         SDL_zero(e);
         e.type = SDL_MOUSEWHEEL;
-        e.wheel.windowID = id;
+        e.wheel.windowID = windowId;
         e.wheel.y = c.y;
         e.wheel.x = c.x;
         e.wheel.preciseY = c.preciseY;
