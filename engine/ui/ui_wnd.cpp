@@ -86,6 +86,12 @@ UIWnd::~UIWnd() {
 void UIWnd::Load(const char* file, const char* section) { LoadFromIni(file, section, false); }
 
 void UIWnd::LoadPicture(int slot, const char* key, bool withExtras) {
+    if (withExtras) {
+        if (IniInt(m_iniFile, m_section.c_str(), (std::string(key) + "_flip_x").c_str(), 0) == 1)
+            m_flip |= uint8_t(1 << slot);
+        if (IniInt(m_iniFile, m_section.c_str(), (std::string(key) + "_flip_y").c_str(), 0) == 1)
+            m_flip |= uint8_t(1 << (slot + 4));
+    }
     const std::string file = IniString(m_iniFile, m_section.c_str(), key);
     if (file.empty() || file.size() > 255) return;
     std::string alpha;
@@ -93,12 +99,6 @@ void UIWnd::LoadPicture(int slot, const char* key, bool withExtras) {
     CBaseSprite* sprite = grLoadSprite(file.c_str(), alpha.empty() ? nullptr : alpha.c_str());
     grReleaseSprite(m_sprites[slot]);
     m_sprites[slot] = sprite;
-    if (withExtras) {
-        if (IniInt(m_iniFile, m_section.c_str(), (std::string(key) + "_flip_x").c_str(), 0) == 1)
-            m_flip |= uint8_t(1 << slot);
-        if (IniInt(m_iniFile, m_section.c_str(), (std::string(key) + "_flip_y").c_str(), 0) == 1)
-            m_flip |= uint8_t(1 << (slot + 4));
-    }
     if (sprite && m_width == 0) m_width = sprite->GetWidth();
     if (sprite && m_height == 0) m_height = sprite->GetHeight();
 }
