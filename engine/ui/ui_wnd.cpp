@@ -771,16 +771,17 @@ void UISwitchBase::LoadAlternatives() {
         const char key[2] = {char('0' + i), 0};
         const std::string section = IniString(m_iniFile, m_section.c_str(), key);
         if (section.empty()) break;
+        // Placed before it is added, so that a subclass's AddChild has the last word.
         auto* alt = new UIWndSprite;
-        if (!AddChild(alt)) {
-            delete alt;
-            break;
-        }
         alt->Load(m_iniFile.c_str(), section.c_str());
         alt->m_width = m_width;
         alt->m_height = m_height;
         alt->MoveBy(m_x, m_y);
         alt->m_state = UI_STATE_NORMAL;
+        if (!AddChild(alt)) {
+            delete alt;
+            break;
+        }
     }
 }
 
@@ -863,7 +864,7 @@ void UISwitchSelect::Load(const char* file, const char* section) {
 UIWnd* UISwitchSelect::AddChild(UIWnd* child) {
     if (!UISwitchBase::AddChild(child)) return nullptr;
     child->m_width = int16_t(std::max(0, m_width - m_left.m_width - m_right.m_width));
-    child->m_x = int16_t(m_left.m_x + m_left.m_width - m_x);
+    child->SetPos(m_left.m_x + m_left.m_width, child->m_y);
     return child;
 }
 

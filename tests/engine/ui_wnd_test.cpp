@@ -40,7 +40,11 @@ const char* const kIni =
     "[bar]\nx=0\ny=0\nxs=100\nys=10\n0=empty\n1=full\n"
     "[empty]\nxs=100\nys=10\n[full]\nxs=100\nys=10\n"
     "[flat]\nx=0\ny=0\nxs=0\nys=10\n"
-    "[vbar]\nx=0\ny=100\nxs=10\nys=100\nvertical=1\n";
+    "[vbar]\nx=0\ny=100\nxs=10\nys=100\nvertical=1\n"
+    "[text]\nx=0\ny=0\nxs=20\nys=100\nfont=data/f.png\nxalign=-1\nyalign=-1\n"
+    "[ie]\nx=10\ny=0\nxs=30\nys=4\nnormal=data/red.png\nleftnormal=data/red.png\nrightnormal=data/red.png\n"
+    "[sel]\nx=0\ny=0\nxs=60\nys=10\n0=alt0\n1=alt1\n"
+    "[left]\nxs=10\nys=10\n[right]\nxs=10\nys=10\n";
 
 struct UiTest : DrawTest {
     void SetUp() override {
@@ -448,6 +452,74 @@ TEST_F(UiTest, StatePicturesFollowTheStateAndItsFlipBits) {
     b->SetState(UI_STATE_NORMAL);
     b->Draw();
     EXPECT_TRUE(Quads().empty());
+}
+
+TEST_F(UiTest, TextWrapsAtSpacesSoftHyphensAndForcedBreaks) {
+    std::unique_ptr<UITextStatic> t(Make<UITextStatic>("text"));
+    struct Case {
+        const char16_t* text;
+        std::vector<std::u16string> lines;
+    };
+    const Case cases[] = {{u"ab cd", {u"ab", u"cd"}},
+                          {u"abc d", {u"abc", u"d"}},  // a word wider than the box keeps its line
+                          {u"a<>b", {u"a", u"b"}},
+                          {u"ab\u00ADcd", {u"ab-", u"cd"}},
+                          {u"a\u00ADb", {u"ab"}}};
+    for (const Case& c : cases) {
+        t->m_text = c.text;
+        EXPECT_EQ(t->WrapLines(), c.lines);
+    }
+    t->m_text = u"ab cd";
+    Quads();
+    t->Draw();
+    const auto q = Quads();
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[2][0].y - q[0][0].y, 10);  // one line height
+}
+
+TEST_F(UiTest, ThreePieceButtonRepeatsItsMiddleBetweenTheEnds) {
+    std::unique_ptr<UIWndButtonIE> b(Make<UIWndButtonIE>("ie"));
+    Quads();
+    b->Draw();
+    const auto q = Quads();
+    ASSERT_EQ(q.size(), 4u);  // left, right, middle, middle cut
+    EXPECT_EQ(q[0][0].x, 10);
+    EXPECT_EQ(q[1][0].x, 32);
+    EXPECT_EQ(q[2][0].x, 18);
+    EXPECT_EQ(q[3][0].x, 26);
+    EXPECT_EQ(q[3][1].x, 32);
+}
+
+TEST_F(UiTest, PromptWindowShowsWhileTheButtonIsActive) {
+    UIWnd top;
+    auto* b = static_cast<UIWndButtonPrompt*>(top.AddChild(Make<UIWndButtonPrompt>("button")));
+    b->m_prompt = new UIWnd;
+    top.AddChild(new UIWndSprite);
+    top.SetFocusChild(0, 0);
+    EXPECT_FALSE(b->m_prompt->IsHidden());
+    top.SetFocusChild(1, 0);
+    EXPECT_TRUE(b->m_prompt->IsHidden());
+    b->Reload(0);  // no "prompt" key: the window goes
+    EXPECT_EQ(b->m_prompt, nullptr);
+}
+
+TEST_F(UiTest, SwitchSelectPlacesItsArrowsAndAlternatives) {
+    Recorder top;
+    auto* s = static_cast<UISwitchSelect*>(top.AddChild(Make<UISwitchSelect>("sel")));
+    EXPECT_EQ(s->m_left.m_x, 0);
+    EXPECT_EQ(s->m_right.m_x, 50);
+    ASSERT_EQ(s->ChildCount(), 2);
+    EXPECT_EQ(s->Child(0)->m_width, 40);
+    EXPECT_EQ(s->Child(0)->m_x, 10);
+    top.SetFocusChild(0, 0);
+    const int start = s->m_focus;
+    EXPECT_EQ(top.OnKeyDown(UI_CODE_MOUSE, uiPackPos(55, 5)), 1);  // on the right arrow
+    EXPECT_EQ(s->m_right.m_state, UI_STATE_PRESS);
+    EXPECT_EQ(top.OnKeyUp(UI_CODE_MOUSE, uiPackPos(55, 5)), 1);
+    EXPECT_EQ(s->m_focus, (start + 1) % 2);
+    s->MoveBy(5, 0);
+    EXPECT_EQ(s->m_left.m_x, 5);
+    EXPECT_EQ(s->m_right.m_x, 55);
 }
 
 struct UiPixels : PixelTest {
