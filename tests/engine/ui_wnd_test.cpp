@@ -522,6 +522,52 @@ TEST_F(UiTest, SwitchSelectPlacesItsArrowsAndAlternatives) {
     EXPECT_EQ(s->m_right.m_x, 55);
 }
 
+// Where the world matrix puts two points while a child is drawn.
+struct Probe : UIWnd {
+    int Draw() override {
+        grMatrix m;
+        grGetMatrix(&m);
+        for (const auto& p : points)
+            seen.push_back({p.first * m.m[0] + p.second * m.m[4] + m.m[12],
+                            p.first * m.m[1] + p.second * m.m[5] + m.m[13]});
+        return 0;
+    }
+    std::vector<std::pair<float, float>> points{{5, 5}, {0, 0}}, seen;
+};
+
+TEST_F(UiTest, EffectScalesAndMovesTheWidgetAboutItsCentre) {
+    struct Case {
+        int type, elapsed;
+        float scale;
+        std::pair<float, float> centre, corner;
+    };
+    const Case cases[] = {
+        {1, 100, 3, {50, 60}, {35, 45}},                 // at its end
+        {1, 50, 3, {27.5f, 32.5f}, {17.5f, 22.5f}},      // half way
+        {5, 50, 1, {16.25f, 18.75f}, {11.25f, 13.75f}},  // eased: a quarter of the way
+        {2, 0, 3, {50, 60}, {35, 45}},                   // even types run backward from the end
+    };
+    for (const Case& c : cases) {
+        UIWnd w;
+        w.m_width = w.m_height = 10;
+        auto* probe = static_cast<Probe*>(w.AddChild(new Probe));
+        w.StartEffect(c.type, 100);
+        w.m_effect->x = 50;
+        w.m_effect->y = 60;
+        w.m_effect->scale = c.scale;
+        w.AdvanceTime(c.elapsed);
+        w.Draw();
+        ASSERT_EQ(probe->seen.size(), 2u);
+        EXPECT_NEAR(probe->seen[0].first, c.centre.first, 1e-3) << c.type << " " << c.elapsed;
+        EXPECT_NEAR(probe->seen[0].second, c.centre.second, 1e-3);
+        EXPECT_NEAR(probe->seen[1].first, c.corner.first, 1e-3);
+        EXPECT_NEAR(probe->seen[1].second, c.corner.second, 1e-3);
+        grMatrix after;
+        grGetMatrix(&after);
+        EXPECT_EQ(after.m[12], 0.0f);  // popped
+    }
+}
+
 struct UiPixels : PixelTest {
     void SetUp() override {
         PixelTest::SetUp();
