@@ -527,8 +527,6 @@ int UIWndSprite::Draw() {
 
 // ---- UITextStatic -----------------------------------------------------------------
 
-void UITextStatic::Load(const char* file, const char* section) { UIWndSprite::Load(file, section); }
-
 void UITextStatic::LoadFromIni(const char* file, const char* section, bool reload) {
     UIWndSprite::LoadFromIni(file, section, reload);
     const char* sec = m_section.c_str();
@@ -581,8 +579,7 @@ void UITextStatic::DrawTextLine(const char16_t* text, int x, int y) {
 int UITextStatic::Draw() {
     if (IsHidden()) return 0;
     const bool pushed = BeginEffect();
-    if (CBaseSprite* s = m_sprites[m_state & 3]) {
-        (void)s;
+    if (m_sprites[m_state & 3]) {
         DrawPicture(m_state & 3, m_width < 0 ? m_x - m_width : m_x, m_height < 0 ? m_y - m_height : m_y, m_width,
                     m_height);
     }
@@ -794,7 +791,8 @@ int UISwitchBase::OnKeyDown(int code, int arg) {
     if (IsInactive()) return 1;
     if (uiEditModeOn() || !Live()) return UIWndButtonIE::OnKeyDown(code, arg);
     if (m_state == UI_STATE_ACTIVE &&
-        (code == UI_KEY_ENTER || code == UI_KEY_LEFT || code == UI_KEY_RIGHT || (code == UI_CODE_MOUSE && Inside(arg)))) {
+        (code == UI_KEY_ENTER || code == UI_KEY_LEFT || code == UI_KEY_RIGHT ||
+         (code == UI_CODE_MOUSE && Inside(arg)))) {
         SetState(UI_STATE_PRESS);
         if (UIWnd* f = FocusedChild()) f->SetState(m_state);
         return 1;
@@ -807,7 +805,8 @@ void UISwitchBase::Step(int direction) {
     if (n == 0) return;
     const int from = m_focus < 0 ? 0 : m_focus;
     m_focus = int8_t(((from + direction) % n + n) % n);
-    for (int i = 0; i < n; ++i) m_children[size_t(i)]->m_state = int8_t(i == m_focus ? int(m_state) : int(UI_STATE_NORMAL));
+    for (int i = 0; i < n; ++i)
+        m_children[size_t(i)]->m_state = int8_t(i == m_focus ? int(m_state) : int(UI_STATE_NORMAL));
 }
 
 int UISwitchBase::OnKeyUp(int code, int arg) {
@@ -1204,5 +1203,7 @@ void uiClearCurrent(UIWnd* w) {
 void uiCaptureAdd(UIWnd* w) {
     if (w && !uiIsCaptured(w)) s_uiCapture.insert(s_uiCapture.begin(), w);
 }
-void uiCaptureRemove(UIWnd* w) { s_uiCapture.erase(std::remove(s_uiCapture.begin(), s_uiCapture.end(), w), s_uiCapture.end()); }
+void uiCaptureRemove(UIWnd* w) {
+    s_uiCapture.erase(std::remove(s_uiCapture.begin(), s_uiCapture.end(), w), s_uiCapture.end());
+}
 bool uiIsCaptured(const UIWnd* w) { return std::find(s_uiCapture.begin(), s_uiCapture.end(), w) != s_uiCapture.end(); }

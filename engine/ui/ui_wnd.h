@@ -175,7 +175,6 @@ protected:
 // A word-wrapped text block.
 class UITextStatic : public UIWndSprite {
 public:
-    void Load(const char* file, const char* section) override;
     void LoadFromIni(const char* file, const char* section, bool reload) override;
     int Draw() override;
     virtual void DrawTextLine(const char16_t* text, int x, int y);

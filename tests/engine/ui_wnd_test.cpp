@@ -95,7 +95,8 @@ TEST_F(UiTest, FactoryMakesEachTypeAndAsksTheCallbackForOthers) {
         {"switch", [](UIWnd* w) { return dynamic_cast<UISwitchBase*>(w) && !dynamic_cast<UISwitchSelect*>(w) &&
                                           !dynamic_cast<UIProgress*>(w) && !dynamic_cast<UIProgress2*>(w); }},
         {"progress", [](UIWnd* w) { return dynamic_cast<UIProgress*>(w) != nullptr; }},
-        {"progress2", [](UIWnd* w) { return dynamic_cast<UIProgress2*>(w) && !static_cast<UIProgress2*>(w)->m_vertical; }},
+        {"progress2",
+         [](UIWnd* w) { return dynamic_cast<UIProgress2*>(w) && !static_cast<UIProgress2*>(w)->m_vertical; }},
         {"switchselect", [](UIWnd* w) { return dynamic_cast<UISwitchSelect*>(w) != nullptr; }},
         {"ieEdit", [](UIWnd* w) { return dynamic_cast<UIEditIE*>(w) != nullptr; }},
     };
