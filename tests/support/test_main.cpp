@@ -7,6 +7,9 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <filesystem>
 #include <string>
 
@@ -17,6 +20,8 @@ int main(int argc, char** argv) {
     // for the leak checker to stop at exit, and pixel results that do not
     // depend on thread timing.
     setenv("LP_NUM_THREADS", "0", 0);
+    // No shader-cache thread either.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 
     const char* tmp = getenv("TMPDIR");
     std::string home = std::string(tmp && *tmp ? tmp : "/tmp") + "/test_home_XXXXXX";
@@ -32,6 +37,11 @@ int main(int argc, char** argv) {
 
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+#ifdef __SANITIZE_ADDRESS__
+    // Look for leaks now, while every thread is idle: at exit the driver's
+    // threads may be tearing down under the leak checker.
+    __lsan_do_leak_check();
+#endif
     if (ownHome) {
         std::error_code ignored;
         std::filesystem::remove_all(home, ignored);
