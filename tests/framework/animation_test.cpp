@@ -3,6 +3,7 @@
 #include "framework/layer.h"
 
 #include "engine/core/debug_output.h"
+#include "engine/core/folders.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/sprite.h"
 #include "platform/window/message_box.h"
@@ -472,6 +473,20 @@ TEST_F(AnimationTest, ClonesKeepFramesTimingAndSizeAndStartAfresh) {
     EXPECT_EQ(copy->GetFrameSounds().size(), 1u);
     a.reset();
     EXPECT_EQ(texture->m_refCount, 5);
+}
+
+TEST_F(AnimationTest, TheDemoSparkLoadsAndLoops) {
+    sysSetStartFolder(GAME_SOURCE_DIR "/");
+    std::unique_ptr<CAnimation> spark(CreateAnimation("data/anim/spark", true));
+    ASSERT_NE(dynamic_cast<CAnimationAtlas*>(spark.get()), nullptr);
+    EXPECT_EQ(spark->GetFrameCount(), 6);
+    EXPECT_NE(spark->GetSprite(), nullptr);
+    EXPECT_EQ(spark->GetSize(), vec2(8, 8));
+    EXPECT_NEAR(spark->GetDuration(), 4 / 12.0f + 2 / 8.0f, 1e-5);
+    spark->Update(spark->GetDuration() + 0.01f);
+    EXPECT_TRUE(spark->IsPlaying());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(s_log.find("ERROR"), std::string::npos) << s_log;
 }
 
 // --- pixels --------------------------------------------------------------------
