@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the demo particle pictures into data/effects/ (white RGBA PNGs;
+"""Writes the demo particle pictures into data/data/effects/ (white RGBA PNGs;
 the effects colour them). Run from the repository root; the output is the
 same on every run."""
 
@@ -78,7 +78,7 @@ def smoke(x, y):
 
 
 def main():
-    out = os.path.join("data", "effects")
+    out = os.path.join("data", "data", "effects")
     os.makedirs(out, exist_ok=True)
     write_png(os.path.join(out, "particle.png"), 32, 32, soft_dot)
     write_png(os.path.join(out, "spark.png"), 32, 32, spark)

@@ -1,4 +1,5 @@
 #include "engine/core/ini.h"
+#include "engine/core/globals.h"
 
 #include <charconv>
 #include <climits>
@@ -200,3 +201,7 @@ void iniUnloadAll() {
     cache.last = nullptr;
     cache.files.clear();
 }
+
+namespace {
+const bool g_globalRow = sysRegisterGlobal(kGlobalIniCache, "ini file cache", iniUnloadAll);
+}  // namespace

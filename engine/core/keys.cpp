@@ -1,4 +1,5 @@
 #include "engine/core/keys.h"
+#include "engine/core/globals.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,8 @@ constexpr int kHistoryLength = 31;
 char g_keyHistory[kHistoryLength + 1] = {};
 char g_keyLastTypedWord[kHistoryLength + 1] = {};
 std::vector<sKeyBinding> g_keyBindings;
+const bool g_keyBindingsRow =
+    sysRegisterGlobal(kGlobalKeyBindings, "key bindings", [] { std::vector<sKeyBinding>().swap(g_keyBindings); });
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
 

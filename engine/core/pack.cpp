@@ -1,4 +1,5 @@
 #include "engine/core/pack.h"
+#include "engine/core/globals.h"
 
 #include <zlib.h>
 
@@ -386,3 +387,7 @@ void filePackDebugOut() {
     for (const PackEntry& e : t.entries)
         if (e.file) logDebug("%s", e.name.c_str());
 }
+
+namespace {
+const bool g_globalRow = sysRegisterGlobal(kGlobalPackTable, "pack table", filePackFreeAll);
+}  // namespace

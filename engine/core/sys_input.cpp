@@ -1,4 +1,5 @@
 #include "engine/core/sys_input.h"
+#include "engine/core/globals.h"
 
 #include <algorithm>
 
@@ -10,6 +11,10 @@ sJoystickState g_sysJoystick;
 int g_sysTouchMode = 0;
 std::vector<sTouch> g_sysTouches;
 int g_sysTouchCounter = 0;
+
+namespace {
+const bool g_touchListRow = sysRegisterGlobal(kGlobalTouchList, "simulated touches", sysTouchReset);
+}  // namespace
 
 namespace {
 

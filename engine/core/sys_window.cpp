@@ -15,6 +15,7 @@
 #include "engine/core/pack.h"
 #include "engine/core/settings.h"
 #include "engine/core/str.h"
+#include "engine/core/sys_cursor.h"
 #include "engine/core/sys_input.h"
 #include "engine/core/timer.h"
 #include "platform/window/single_instance.h"
@@ -116,7 +117,7 @@ bool DebugWord() {
         g_uiEditMode = !g_uiEditMode;
         g_uiShowBounds = !g_uiShowBounds;
     } else if (keyWasTyped("showcursor")) {
-        if (g_sysWindow) g_sysWindow->ShowCursor(!g_sysWindow->CursorShown());
+        sysShowCursor(!g_sysCursorShown);
     } else {
         return false;
     }
@@ -360,7 +361,10 @@ int sysInit(sysEventProc event, Window* outer) {
     }
 
     if (g_sysWindow) {
-        g_sysWindow->SetCursor(nullptr);
+        sysSetCursor(nullptr);
+        // Icons set before the window existed.
+        if (g_sysIconSmall) sysSetIcon(g_sysIconSmall, 0);
+        if (g_sysIconBig) sysSetIcon(g_sysIconBig, 1);
         sysJoystickInit(g_sysWindow);
     }
     cfgGetInt("engine", "SimulateMultitouch", &g_sysTouchMode, 0);
@@ -417,6 +421,7 @@ void sysDone() {
         cfgSave();
     }
     sysSetMessageBoxParent(nullptr);
+    sysCursorDone();
     // A host's window stays the host's.
     g_ownWindow.reset();
     g_sysWindow = nullptr;

@@ -1,4 +1,5 @@
 #include "engine/graphics/pyro.h"
+#include "engine/core/globals.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +16,10 @@ namespace gfx = particles::gfx;
 CPyroBitmapTexture* g_pyroPages = nullptr;
 particles::CParticleLibrary* g_pyroLibrary = nullptr;
 PyroParticles::CPyroGraphics* g_pyroGraphics = nullptr;
+
+namespace {
+const bool g_particleTexturesRow = sysRegisterGlobal(kGlobalParticleTextures, "particle textures", pyroDone);
+}  // namespace
 
 namespace {
 

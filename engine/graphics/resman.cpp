@@ -1,8 +1,14 @@
 #include "engine/graphics/resman.h"
+#include "engine/core/globals.h"
 
 #include "engine/core/debug_output.h"
 
 gResman g_grResman;
+
+namespace {
+const bool g_resmanRow =
+    sysRegisterGlobal(kGlobalResourceManager, "resource manager", [] { g_grResman.DeleteAllResources(false); });
+}  // namespace
 
 gResman::~gResman() { DeleteAllResources(false); }
 

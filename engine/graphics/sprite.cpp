@@ -2,6 +2,7 @@
 // counts, and the path helpers that go with sprite names.
 
 #include "engine/graphics/sprite.h"
+#include "engine/core/globals.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,14 @@
 
 CBaseCounterManager g_grSpriteTable(200);
 std::vector<sSpriteQualityOverride> g_grSpriteQualityOverrides;
+
+namespace {
+// Names the sprites still referenced, then deletes every sprite.
+const bool g_spriteTableRow =
+    sysRegisterGlobal(kGlobalSpriteTable, "sprite table", [] { g_grSpriteTable.DeleteAll(); });
+const bool g_fontQualityRow = sysRegisterGlobal(kGlobalFontQualityList, "font-quality overrides",
+                                                [] { std::vector<sSpriteQualityOverride>().swap(g_grSpriteQualityOverrides); });
+}  // namespace
 
 // --- parts and frames ---
 

@@ -1,4 +1,5 @@
 #include "engine/graphics/texture.h"
+#include "engine/core/globals.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +10,15 @@
 #include "engine/graphics/renderer.h"
 
 gPtrArray<CBaseTexture> g_grTextureTable(200);
+
+namespace {
+// Sprites let go of their textures first: they are deleted later, with the
+// sprite table, and must not reach a deleted texture then.
+const bool g_textureTableRow = sysRegisterGlobal(kGlobalTextureTable, "texture table", [] {
+    grUnloadAllSprites();
+    g_grTextureTable.Clear();
+});
+}  // namespace
 
 int CBaseTexture::s_created = 0;
 int CBaseTexture::s_deleted = 0;

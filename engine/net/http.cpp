@@ -1,4 +1,5 @@
 #include "engine/net/http.h"
+#include "engine/core/globals.h"
 
 #include <unistd.h>
 
@@ -310,3 +311,7 @@ void httpRelease(TWHTTPRequest* request) {
 void httpDone() { s_liveRequests.Shutdown(); }
 
 int httpLiveRequestCount() { return int(s_liveRequests.live.size()); }
+
+namespace {
+const bool g_globalRow = sysRegisterGlobal(kGlobalHttpRequests, "HTTP requests", httpDone);
+}  // namespace

@@ -3,6 +3,7 @@
 // refill state; the mixing thread takes it for its pass like any caller.
 
 #include "engine/sound/sound.h"
+#include "engine/core/globals.h"
 
 #include <algorithm>
 #include <atomic>
@@ -793,3 +794,10 @@ void sndSetFrequency(sSound* sound, float factor) {
         v.buffer->SetFrequency(int(std::lround(hz)));
     }
 }
+
+namespace {
+// The sound table is emptied by sndDone when the game did not call it.
+const bool g_soundTableRow = sysRegisterGlobal(kGlobalSoundTable, "sound table", [] {
+    if (sndIsInited()) sndDone();
+});
+}  // namespace

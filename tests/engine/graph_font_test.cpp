@@ -267,7 +267,7 @@ struct BakedFont : PixelTest {
 
 TEST_F(BakedFont, DrawsItsGlyphCellsIntoTheFrame) {
     for (const char* ext : {".png", ".fh"})
-        writeFile(dir.Path(std::string("sans14") + ext), readFile(std::string(GAME_SOURCE_DIR) + "/data/fonts/sans14" + ext));
+        writeFile(dir.Path(std::string("sans14") + ext), readFile(std::string(GAME_SOURCE_DIR) + "/data/data/fonts/sans14" + ext));
     OpenGl(320, 64);
     CGraphFont* font = grLoadFont("sans14.png", nullptr);
     ASSERT_TRUE(font);

@@ -28,7 +28,7 @@ struct PyroPixels : RendererTest {
 
 TEST_F(PyroPixels, SnowFlakesLightTheirPixelsUnderTheWorldMatrixInTheEmitterColour) {
     std::filesystem::create_directories(dir.Path("data"));
-    std::filesystem::copy(GAME_SOURCE_DIR "/data/effects", dir.Path("data/effects"));
+    std::filesystem::copy(GAME_SOURCE_DIR "/data/data/effects", dir.Path("data/effects"));
     ASSERT_EQ(0, grInit(200, 200, 32, 0, 0, s_window.get()));
     pyroInit();
     ASSERT_TRUE(g_pyroLibrary);

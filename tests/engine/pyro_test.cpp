@@ -320,7 +320,7 @@ struct CountingGraphics : CPyroGraphics {
 
 TEST_F(PyroTest, DemoEffectsDrawEveryQuadFromParticlePages) {
     std::filesystem::create_directories(dir.Path("data"));
-    std::filesystem::copy(GAME_SOURCE_DIR "/data/effects", dir.Path("data/effects"));
+    std::filesystem::copy(GAME_SOURCE_DIR "/data/data/effects", dir.Path("data/effects"));
     CountingGraphics device;
     particles::CParticleLibrary* library = particles::CreateParticleLibrary(particles::kParticleLibraryVersion, 2);
     ASSERT_TRUE(library);

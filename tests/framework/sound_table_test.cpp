@@ -167,7 +167,7 @@ TEST_F(SoundTableTest, KindPlayAndAutoDeleteReachThePlayer) {
 // The only test that uses the game's own table, which CreateSound reads once
 // per process.
 TEST_F(SoundTableTest, TheGameTableNamesFilesThatLoad) {
-    sysSetStartFolder(GAME_SOURCE_DIR "/");
+    sysSetStartFolder(GAME_SOURCE_DIR "/data/");
     const std::string text = LoadTextFile("data/Sounds/Sounds.xml");
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(text.c_str()));

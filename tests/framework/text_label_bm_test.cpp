@@ -276,7 +276,7 @@ struct BMLabelPixels : PixelTest {
         PixelTest::SetUp();
         dir.Write("game.ini", "[main]\r\ncurLang=en\r\n");
         for (const char* file : {"smallwhite.fnt", "smallwhite_0.png", "mediumwhite.fnt", "mediumwhite_0.png"}) {
-            std::ifstream in(std::string(GAME_SOURCE_DIR) + "/data/fonts/" + file, std::ios::binary);
+            std::ifstream in(std::string(GAME_SOURCE_DIR) + "/data/data/fonts/" + file, std::ios::binary);
             dir.Write(std::string("data/fonts/") + file, "");
             std::ofstream out(dir.Path(std::string("data/fonts/") + file), std::ios::binary);
             out << in.rdbuf();

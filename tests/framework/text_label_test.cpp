@@ -215,7 +215,7 @@ struct LabelPixels : PixelTest {
     void SetUp() override {
         PixelTest::SetUp();
         for (const char* ext : {".png", ".fh"}) {
-            std::ifstream in(std::string(GAME_SOURCE_DIR) + "/data/fonts/sans14" + ext, std::ios::binary);
+            std::ifstream in(std::string(GAME_SOURCE_DIR) + "/data/data/fonts/sans14" + ext, std::ios::binary);
             std::ofstream out(dir.Path(std::string("sans14") + ext), std::ios::binary);
             out << in.rdbuf();
         }

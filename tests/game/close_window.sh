@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Starts the game, lets it run a moment, asks it to close (SIGTERM reaches the
-# game as the window's quit request) and expects a clean exit.
+# Starts the game on the data folder, lets it run a few seconds, asks it to
+# close (SIGTERM reaches the game as the window's quit request) and expects a
+# clean exit (under the sanitizers also: nothing leaked), a finished
+# start-up in log.txt and the window settings written back.
 set -u
-game=$1
+game=$1 data=$2
+. "$(dirname "$0")/run_env.sh"
 "$game" &
 pid=$!
 sleep 3
@@ -10,14 +13,13 @@ if ! kill -0 "$pid" 2>/dev/null; then
   wait "$pid"; echo "the game ended on its own with status $?"; exit 1
 fi
 kill -TERM "$pid"
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
+if ! wait_end "$pid"; then
   kill -KILL "$pid"; echo "the game did not close within 10 s"; exit 1
 fi
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || { echo "the game exited with status $status"; exit 1; }
+grep -q "GameInit end" log.txt || { echo "log.txt lacks the end of start-up"; cat log.txt; exit 1; }
+settings=$(find "$XDG_DATA_HOME" -name profgame.ini | head -1)
+[ -n "$settings" ] && grep -q "ys" "$settings" || { echo "the window settings were not written back"; exit 1; }
 echo "the game closed cleanly"

@@ -11,7 +11,7 @@ using namespace particles;
 
 namespace {
 
-const std::string kData = std::string(GAME_SOURCE_DIR) + "/";
+const std::string kData = std::string(GAME_SOURCE_DIR) + "/data/";  // the start folder
 
 // Files served from memory, to see what the library asks for.
 class MemoryFiles : public IFileSource {
@@ -76,7 +76,7 @@ TEST_F(Library, UnreadableEffectsAreRefusedWithTheirFault) {
     } cases[] = {
         {"", "no effect file name"},
         {"no/such/effect.pyro", "no/such/effect.pyro: cannot be read"},
-        {GAME_SOURCE_DIR "/data/effects/particle.png", "particle.png: line "},
+        {GAME_SOURCE_DIR "/data/data/effects/particle.png", "particle.png: line "},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(library->LoadEffect(c.file), nullptr) << c.file;

@@ -413,7 +413,7 @@ TEST_F(FontbakeFiles, SkipMissingLeavesTheCodeOut) {
 // The committed fonts are complete and readable; bake_all.sh --check tells
 // whether they are also byte for byte what the tool makes today.
 TEST(FontbakeData, CommittedFontsHoldTheDefaultSet) {
-  const std::string dir = std::string(GAME_SOURCE_DIR) + "/data/fonts";
+  const std::string dir = std::string(GAME_SOURCE_DIR) + "/data/data/fonts";
   const std::vector<uint32_t> codes = charset("default");
   for (const char* name : {"smallwhite", "mediumwhite", "bigwhite", "buttonfont", "numberswhite", "hugewhite",
                            "menuheader"}) {

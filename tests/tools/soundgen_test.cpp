@@ -38,12 +38,12 @@ TEST(SoundgenData, CommittedDemoSoundsAreWhatTheToolMakes) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    const fs::path committed = fs::path(GAME_SOURCE_DIR) / "data/sounds";
+    const fs::path committed = fs::path(GAME_SOURCE_DIR) / "data/data/sounds";
     std::set<std::string> made;
     for (const auto& entry : fs::directory_iterator(out / "sounds")) {
         const std::string name = entry.path().filename().string();
         made.insert(name);
-        EXPECT_TRUE(ReadAll(entry.path()) == ReadAll(committed / name)) << name << " differs; run soundgen --demo data";
+        EXPECT_TRUE(ReadAll(entry.path()) == ReadAll(committed / name)) << name << " differs; run soundgen --demo data/data";
     }
     EXPECT_GT(made.size(), 10u);
     for (const auto& entry : fs::directory_iterator(committed)) {

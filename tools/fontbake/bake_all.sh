@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Bakes the fonts of data/fonts/ from the DejaVu fonts of fonts-dejavu-core.
+# Bakes the fonts of data/data/fonts/ from the DejaVu fonts of fonts-dejavu-core.
 # The same FreeType and fonts give the same bytes, so the committed files are
 # exactly what this script writes.
 #
-#   tools/fontbake/bake_all.sh            rewrite data/fonts/
+#   tools/fontbake/bake_all.sh            rewrite data/data/fonts/
 #   tools/fontbake/bake_all.sh --check    bake into a temporary folder and
-#                                         compare with data/fonts/
+#                                         compare with data/data/fonts/
 # FONTBAKE=path/to/fontbake uses that binary instead of building one.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -23,7 +23,7 @@ if [[ -z $bin ]]; then
   bin=$top/build/release/tools/fontbake/fontbake
 fi
 
-out=$top/data/fonts
+out=$top/data/data/fonts
 if (( check )); then
   out=$(mktemp -d)
   trap 'rm -rf "$out"' EXIT
@@ -52,11 +52,11 @@ done
 if (( check )); then
   status=0
   for f in "$out"/*; do
-    if ! cmp -s "$f" "$top/data/fonts/$(basename "$f")"; then
-      echo "differs: data/fonts/$(basename "$f")"
+    if ! cmp -s "$f" "$top/data/data/fonts/$(basename "$f")"; then
+      echo "differs: data/data/fonts/$(basename "$f")"
       status=1
     fi
   done
-  (( status == 0 )) && echo "data/fonts/ is up to date"
+  (( status == 0 )) && echo "data/data/fonts/ is up to date"
   exit $status
 fi

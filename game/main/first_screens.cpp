@@ -1,0 +1,21 @@
+#include "game/main/first_screens.h"
+
+#include "engine/graphics/draw.h"
+#include "framework/utils.h"
+#include "game/main/game_globals.h"
+#include "game/main/root_layer.h"
+
+CFirstScreenStandIn::CFirstScreenStandIn(uint32_t colour) : m_colour(colour) {
+    CRootLayer::Get()->m_menu->AddChild(this, -1);
+}
+
+void CFirstScreenStandIn::Draw() {
+    const vec2 screen = GetScreenSize();
+    grFillRect(0, 0, screen.x, screen.y, m_colour);
+    // A band across the middle, where the logo will be.
+    grFillRect(screen.x * 0.25f, screen.y * 0.4f, screen.x * 0.75f, screen.y * 0.6f, 0xFFE8C872u);
+}
+
+CSplashScreen::CSplashScreen() : CFirstScreenStandIn(0xFF1E4D3Au) { SetName("splash"); }
+
+CMainMenu::CMainMenu() : CFirstScreenStandIn(0xFF2A3F66u) { SetName("main menu"); }

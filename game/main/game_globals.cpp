@@ -1,0 +1,37 @@
+#include "game/main/game_globals.h"
+
+#include <cstdlib>
+
+const SCursor g_cursors[2] = {
+    {"data/cursor.png", vec2(9, 7)},
+    {"data/menu/custom_cursors/hand.png", vec2(5, 2)},
+};
+
+const vec2 g_birdOffset(-140, 100);
+std::vector<CSoundPlayer*> g_queuedSounds;
+const SMoney g_emptyMoney;
+const vec2 g_shipOffsetA(-532, 311);
+const vec2 g_shipOffsetB(27, -12);
+const vec2 g_shipOffsetC(532, -311);
+std::string g_profileFolder;
+const vec2 g_menuOffset(0, 20);
+const sColor4c g_hudTintGrey(127, 127, 127, 2);
+const sColor4c g_hudTintNone(0, 0, 0, 2);
+
+unsigned GetVisibleRecordCount() { return 21; }
+const int g_profileLimit = int(GetVisibleRecordCount() / 3) - 1;
+
+const sColor4c g_toolTipBrown(89, 55, 13, 255);
+const sColor4c g_toolTipRed(255, 0, 0, 255);
+const sColor4c g_toolTipIndigo(46, 35, 93, 255);
+const vec2 g_toolTipPadding = vec2(16.5f, 11.0f) * 2.0f;
+const vec2 g_toolTipPlaceDir(0, float(std::abs(-1)));
+
+std::string g_logoMaskPath = "data/menu/logo/logo_mask.png";
+std::string g_logoPath = "data/menu/logo/logo.png";
+std::string g_levelArgument;
+
+bool g_levelInPlay = false;
+bool g_optionsChanged = false;
+bool g_quitRequested = false;
+float g_frameAccumulator = 0.0f;

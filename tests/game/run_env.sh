@@ -1,0 +1,21 @@
+# Sourced by the game's end-to-end scripts: a private user, cache and
+# runtime folder, and a working folder that mirrors the data folder (files
+# linked, so that log.txt and gerr.log land there and not in the sources).
+# Sets $work; removes everything on exit.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$work/run" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CACHE_HOME="$work/home/cache"
+export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/home"
+cp -rs "$data"/. "$work/run"
+cd "$work/run"
+
+# Waits up to 10 s for the process to end; 0 when it did.
+wait_end() {
+  for _ in $(seq 1 100); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
