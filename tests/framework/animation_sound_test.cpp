@@ -19,7 +19,7 @@ protected:
         dir.Write("anim/data.xml",
                   "<animation speed=\"10\"><sound frame=\"2\" name=\"Click\"/><sound frame=\"9\" name=\"Click\"/>"
                   "<animation patern=\"f%d.tga\" from=\"1\" to=\"3\" loop=\"2\"/></animation>");
-        sysSetStartFolder(GAME_SOURCE_DIR "/");
+        sysSetStartFolder(GAME_SOURCE_DIR "/data/");
     }
     static size_t Players() { return CSoundManager::Get()->GetPlayers().size(); }
 

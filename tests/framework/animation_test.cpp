@@ -476,7 +476,7 @@ TEST_F(AnimationTest, ClonesKeepFramesTimingAndSizeAndStartAfresh) {
 }
 
 TEST_F(AnimationTest, TheDemoSparkLoadsAndLoops) {
-    sysSetStartFolder(GAME_SOURCE_DIR "/");
+    sysSetStartFolder(GAME_SOURCE_DIR "/data/");
     std::unique_ptr<CAnimation> spark(CreateAnimation("data/anim/spark", true));
     ASSERT_NE(dynamic_cast<CAnimationAtlas*>(spark.get()), nullptr);
     EXPECT_EQ(spark->GetFrameCount(), 6);
