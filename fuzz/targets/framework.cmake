@@ -1,3 +1,4 @@
 game_fuzz_target(ini_values framework)
 game_fuzz_target(click_mask framework)
 game_fuzz_target(bitmap_font framework)
+game_fuzz_target(animation_file framework)
