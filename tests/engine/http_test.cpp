@@ -273,19 +273,11 @@ TEST_F(HttpRequestsTest, FailuresReachTheGameWithTheirResultCodeAndLeaveNoFile) 
 
 TEST_F(HttpRequestsTest, DownloadThatCannotBeWrittenFailsAndLeavesNoFile) {
     m_server.Serve("/file", Response(200, Pattern(200000)));
-    // The file size limit makes write() fail, as a full disk would.
-    struct sigaction ignore = {}, old = {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 50000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    httpDownload("full", m_server.Url("/file").c_str());
-    DeliverUntil(1);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
+    {
+        testhttp::FileSizeLimit full(50000);
+        httpDownload("full", m_server.Url("/file").c_str());
+        DeliverUntil(1);
+    }
     ASSERT_EQ(g_results.size(), 1u);
     EXPECT_EQ(g_results[0].code, kHttpFailed);
     EXPECT_EQ(g_results[0].hr, kHrWriteFault) << std::hex << g_results[0].hr;

@@ -368,18 +368,11 @@ TEST_F(HttpServiceTest, FollowsRedirectsAndSendsNoCredentials) {
 
 TEST_F(HttpServiceTest, FileWriteFailureFailsTheDownload) {
     m_server.Serve("/file", Response(200, Pattern(200000)));
-    // The file size limit makes write() fail with EFBIG, as a full disk would.
-    struct sigaction ignore = {}, old = {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 50000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    HttpCompletion done = Run(Download("/file"));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
+    HttpCompletion done;
+    {
+        testhttp::FileSizeLimit full(50000);
+        done = Run(Download("/file"));
+    }
     EXPECT_EQ(done.result.error, HttpError::FileError) << done.result.detail;
     EXPECT_TRUE(done.result.filePath.empty());
     EXPECT_TRUE(ListFolder(m_folder).empty());
