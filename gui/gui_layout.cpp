@@ -10,8 +10,6 @@
 
 namespace {
 
-void Report(const char* text) { sysMessageBox(text, "Error", 0); }
-
 // The leading decimal number of text, as "%f" reads it (whitespace and a
 // '+' sign skipped), independent of the locale; null when there is none.
 const char* ReadFloat(const char* p, const char* end, float* out) {
@@ -21,31 +19,82 @@ const char* ReadFloat(const char* p, const char* end, float* out) {
     return r.ec == std::errc() ? r.ptr : nullptr;
 }
 
-float AttrFloat(pugi::xml_node node, const char* name) {
-    const std::string text = node.attribute(name).value();
-    float v = 0;
-    return ReadFloat(text.data(), text.data() + text.size(), &v) ? v : 0.0f;
-}
-
 // "%i": decimal, 0x hexadecimal or 0-prefixed octal; null when nothing was read.
-const char* ReadInt(const char* p, int* out) {
+const char* ReadInt(const char* p, int* out, int base) {
     char* end = nullptr;
-    long v = std::strtol(p, &end, 0);
+    long v = std::strtol(p, &end, base);
     if (end == p) return nullptr;
     *out = v > 0x7FFFFFFFL ? 0x7FFFFFFF : v < -0x7FFFFFFFL ? -0x7FFFFFFF : int(v);
     return end;
 }
 
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// How deep below the start folder path ends, its "." and ".." applied;
+// -1 as soon as it climbs above it.
+int PathDepth(const std::string& path, int depth) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end])) ++end;
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (--depth < 0) return -1;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return depth;
+}
+
+pugi::xpath_variable_set NameVariables() {
+    pugi::xpath_variable_set vars;
+    vars.add("name", pugi::xpath_type_string);
+    return vars;
+}
+
 }  // namespace
 
-CGuiLayout::CGuiLayout(const std::string& path) : m_path(path) {
+// --- the document ------------------------------------------------------------
+
+CGuiLayout::CGuiLayout(const std::string& path)
+    : m_path(path), m_queryVariables(NameVariables()), m_nameQuery("//*[@name=$name]", &m_queryVariables) {
     const std::string text = LoadTextFile(path);
-    m_document.load_buffer(text.data(), text.size());
     const size_t slash = path.find_last_of("/\\");
     if (slash != std::string::npos) m_folder = path.substr(0, slash + 1);
+    if (text.empty()) {
+        Report("Can't read layout file " + path);
+    } else {
+        const pugi::xml_parse_result parsed = m_document.load_buffer(text.data(), text.size());
+        if (!parsed)
+            Report("Layout file " + path + ": " + parsed.description() + " at offset " +
+                   std::to_string(parsed.offset));
+    }
     pugi::xml_attribute correct = m_document.child("Data").attribute("correct");
     m_correct = correct ? correct.as_bool() : true;
 }
+
+void CGuiLayout::Report(const std::string& text) { sysMessageBox(text.c_str(), "Error", 0); }
+
+float CGuiLayout::FloatAttr(pugi::xml_node node, const char* name) {
+    const std::string text = node.attribute(name).value();
+    float v = 0;
+    return ReadFloat(text.data(), text.data() + text.size(), &v) ? v : 0.0f;
+}
+
+int CGuiLayout::IntAttr(pugi::xml_node node, const char* name) {
+    int v = 0;
+    return ReadInt(node.attribute(name).value(), &v, 10) ? v : 0;
+}
+
+std::shared_ptr<CGuiLayout> CGuiLayout::Share(CGuiLayout* layout) {
+    if (!layout) return nullptr;
+    if (std::shared_ptr<CGuiLayout> shared = layout->weak_from_this().lock()) return shared;
+    return std::shared_ptr<CGuiLayout>(std::shared_ptr<CGuiLayout>(), layout);    // owns nothing
+}
+
+// --- parsers -----------------------------------------------------------------
 
 void CGuiLayout::RemoveSpaces(std::string& text) {
     std::string out;
@@ -71,7 +120,7 @@ sColor4c CGuiLayout::ParseColor(std::string text) {
     if (commas == 2 || commas == 3) {
         const char* p = text.c_str();
         for (int i = 0; i <= commas; ++i) {
-            p = ReadInt(p, &parts[i]);
+            p = ReadInt(p, &parts[i], 0);
             if (!p || (i < commas && *p != ',')) break;
             ++p;
         }
@@ -81,8 +130,52 @@ sColor4c CGuiLayout::ParseColor(std::string text) {
 
 std::string CGuiLayout::ResolvePath(std::string path) const {
     if (path.empty()) return path;
-    if (path[0] == '/' || path[0] == '\\') return path.substr(1);
-    return m_folder + path;
+    const bool fromRoot = IsSeparator(path[0]);
+    const std::string relative = fromRoot ? path.substr(1) : path;
+    // Data names files below the start folder: no absolute path, no drive,
+    // no ".." above it.
+    const bool absolute = !relative.empty() && (IsSeparator(relative[0]) ||
+                                                (relative.size() > 1 && relative[1] == ':'));
+    if (absolute || PathDepth(relative, fromRoot ? 0 : PathDepth(m_folder, 0)) < 0) {
+        Report("Path " + path + " leaves the data folder!");
+        return "";
+    }
+    return fromRoot ? relative : m_folder + relative;
+}
+
+// --- building ----------------------------------------------------------------
+
+void CGuiLayout::FillLayer(std::string name, CGuiLayer* target) {
+    if (name.empty()) name = m_document.child("Data").attribute("rootElement").value();
+    m_named.clear();
+    m_queryVariables.set("name", name.c_str());
+    pugi::xml_node element = m_nameQuery.evaluate_node(m_document).node();
+    if (element)
+        target->AddChild(CreateElement(element), 0);
+    else if (m_document.first_child())    // an unreadable file is reported already
+        Report("Layout file " + m_path + " has no element named " + name);
+    target->SetLayout(Share(this));
+    target->SetNamed(TakeNamed());
+}
+
+CGuiLayer* CGuiLayout::CreateLayer(const std::string& name) {
+    CGuiLayer* layer = new CGuiLayer();
+    FillLayer(name, layer);
+    return layer;
+}
+
+IChildable* CGuiLayout::CreateElement(pugi::xml_node node) {
+    const std::string kind = node.name();
+    if (kind == "Layer") return ReadLayer(node);
+    if (kind == "Image") return ReadImage(node);
+    if (kind == "Animation") return ReadAnimation(node);
+    if (kind == "Rect") return ReadRect(node);
+    if (kind == "CheckBox") return ReadCheckBox(node);
+    if (kind == "Text") return ReadText(node);
+    if (kind == "Point") return ReadPoint(node);
+    if (kind == "ParticleSystem") return ReadParticleSystem(node);
+    Report("Unknown element " + kind);
+    return nullptr;
 }
 
 void CGuiLayout::ApplyName(pugi::xml_node node, IChildable* child) {
@@ -92,36 +185,24 @@ void CGuiLayout::ApplyName(pugi::xml_node node, IChildable* child) {
     m_named[name.value()] = child;
 }
 
-std::map<std::string, IChildable*> CGuiLayout::TakeNamed() {
-    std::map<std::string, IChildable*> named;
+CGuiLayout::Objects CGuiLayout::TakeNamed() {
+    Objects named;
     named.swap(m_named);
     return named;
 }
 
-CCheckBox* CGuiLayout::ReadCheckBox(pugi::xml_node node) {
-    if (!node.attribute("imgChecked")) Report("Set imgChecked to CheckBox!");
-    if (!node.attribute("imgUnChecked")) Report("Set imgUnChecked to CheckBox!");
-    if (!node.attribute("textSt")) Report("Set textSt to CheckBox!");
-    if (!node.attribute("font")) Report("Set font to CheckBox!");
-    auto path = [&](const char* name) { return ResolvePath(node.attribute(name).value()); };
+// --- the layer ---------------------------------------------------------------
 
-    CCheckBox* box = new CCheckBox(path("imgChecked"), path("imgUnChecked"), "", "");
-    box->SetText(path("font"), node.attribute("textSt").value());
-    if (pugi::xml_attribute a = node.attribute("colorText")) box->SetTextColor(ParseColor(a.value()));
-    if (node.attribute("imgHighLight")) box->SetImages("", "", path("imgHighLight"), "");
-    if (node.attribute("imgDisable")) box->SetImages("", "", "", path("imgDisable"));
-    if (pugi::xml_attribute a = node.attribute("state")) box->SetChecked(a.as_bool());
-    if (pugi::xml_attribute a = node.attribute("checkable")) box->SetCheckable(a.as_bool());
-    if (pugi::xml_attribute a = node.attribute("space")) box->SetSpace(ParseVec2(a.value()));
-    if (node.attribute("timeToCheck")) box->SetTimeToCheck(AttrFloat(node, "timeToCheck"));
-    if (node.attribute("timeToHighlight")) box->SetTimeToHighlight(AttrFloat(node, "timeToHighlight"));
-    if (pugi::xml_attribute a = node.attribute("shiftCheker")) box->SetShiftCheker(ParseVec2(a.value()));
-    if (pugi::xml_attribute a = node.attribute("shiftLighter")) box->SetShiftLighter(ParseVec2(a.value()));
-    if (pugi::xml_attribute a = node.attribute("shiftText")) box->SetShiftText(ParseVec2(a.value()));
-    ApplyName(node, box);
-    return box;
+CGuiLayer::CGuiLayer(const std::string& file) : m_layout(std::make_shared<CGuiLayout>(file)) {
+    m_layout->FillLayer("", this);
 }
 
+CGuiLayer::CGuiLayer(CGuiLayout* layout, bool ownsLayout)
+    : m_layout(ownsLayout ? std::shared_ptr<CGuiLayout>(layout) : CGuiLayout::Share(layout)) {}
+
 CGuiLayer::~CGuiLayer() {
-    if (m_ownsLayout) delete m_layout;
+    // The layout goes first, then the names; the children go with the
+    // layer part.
+    m_layout.reset();
+    m_named.clear();
 }

@@ -4,13 +4,10 @@
 
 #include "gui/gui_layout.h"
 
-#include "engine/graphics/image.h"
-#include "engine/graphics/sprite.h"
 #include "framework/check_box.h"
 #include "framework/draw_object.h"
 #include "framework/text_label_bm.h"
-#include "platform/window/message_box.h"
-#include "tests/engine/user_fixture.h"
+#include "tests/gui/layout_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string Text(sColor4c c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
-}
 
 TEST(LayoutParsers, Vectors) {
     const struct {
@@ -58,41 +51,6 @@ TEST(LayoutParsers, Colours) {
     EXPECT_EQ(spaced, "ab\tc");
 }
 
-struct LayoutTest : UserTest {
-    void SetUp() override {
-        UserTest::SetUp();
-        dir.Write("game.ini", "[main]\r\ncurLang=en\r\n");
-        dir.Write("data/translation/en.ini", "[strings]\r\nmusic=AAAAAAAAAA\r\n");
-        dir.Write("data/menu/f.fnt", R"(<?xml version="1.0"?>
-<font><common lineHeight="20" base="16"/><pages><page id="0" file="f_0.tga"/></pages>
-<chars><char id="65" x="0" y="0" width="8" height="10" xoffset="0" yoffset="0" xadvance="10"/></chars></font>)");
-        for (const char* f : {"data/menu/f_0.tga", "data/menu/box.tga", "data/menu/check.tga",
-                              "data/common/light.tga", "data/menu/off.tga"}) {
-            dir.Write(f, "");    // makes the folder
-            WritePicture(dir.Path(f), 32, 32);
-        }
-    }
-    void TearDown() override {
-        g_grSpriteTable.DeleteAll();
-        UserTest::TearDown();
-    }
-    static void WritePicture(const std::string& path, int w, int h) {
-        std::vector<uint8_t> bgra(size_t(w) * h * 4, 0xFF);
-        cTGAImage image;
-        ASSERT_EQ(image.Save(path.c_str(), bgra.data(), 32, w, -h), 0);
-    }
-    CGuiLayout* Layout(const std::string& xml) {
-        dir.Write("data/menu/options.xml", xml);
-        return new CGuiLayout("data/menu/options.xml");
-    }
-    std::vector<std::string> Boxes() const {
-        std::vector<std::string> texts;
-        for (const auto& b : boxes.Boxes()) texts.push_back(b.caption + ": " + b.text);
-        return texts;
-    }
-    plat::MessageBoxRecorder boxes;
-};
-
 TEST_F(LayoutTest, FolderPathsAndTheCorrectFlag) {
     CGuiLayout layout("data/menu/none.xml");
     EXPECT_EQ(layout.GetFolder(), "data/menu/");
@@ -110,7 +68,10 @@ TEST_F(LayoutTest, FolderPathsAndTheCorrectFlag) {
     EXPECT_FALSE(off->IsCorrectionAllowed());
     std::unique_ptr<CGuiLayout> on(Layout(R"(<Data rootElement="main" correct="yes"/>)"));
     EXPECT_TRUE(on->IsCorrectionAllowed());
-    EXPECT_TRUE(Boxes().empty());
+    // Only the three files that are not there are reported.
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Error: Can't read layout file data/menu/none.xml",
+                                                 "Error: Can't read layout file plain.xml",
+                                                 "Error: Can't read layout file a\\b.xml"}));
 }
 
 TEST_F(LayoutTest, ACheckBoxElementAppliesEveryAttribute) {
@@ -166,6 +127,197 @@ TEST_F(LayoutTest, AnOwningLayerDeletesItsLayout) {
         CGuiLayer owner(shared, true);
         CGuiLayer user(shared, false);
         EXPECT_EQ(user.GetLayout(), shared);
+    }
+}
+
+
+TEST_F(LayoutTest, UnsafePathsAreRefused) {
+    std::unique_ptr<CGuiLayout> layout(Layout("<Data/>"));
+    const struct {
+        const char* path;
+        const char* want;    // "" and a box when refused
+    } cases[] = {
+        {"../common/btn.png", "data/menu/../common/btn.png"},    // still under the start folder
+        {"../../game.ini", "data/menu/../../game.ini"},
+        {"./a/../b.png", "data/menu/./a/../b.png"},
+        {"/data/../x.png", "data/../x.png"},
+        {"../../../etc/passwd", ""},
+        {"a/../../../../x", ""},
+        {"//etc/passwd", ""},
+        {"\\\\server\\share", ""},
+        {"/C:/x.png", ""},
+        {"/../x.png", ""},
+        {"/data\\..\\..\\x", ""},
+    };
+    for (const auto& c : cases) {
+        boxes.Clear();
+        EXPECT_EQ(layout->ResolvePath(c.path), c.want) << c.path;
+        const std::vector<std::string> want =
+            *c.want ? std::vector<std::string>{} : std::vector<std::string>{std::string("Error: Path ") + c.path +
+                                                                            " leaves the data folder!"};
+        EXPECT_EQ(Boxes(), want) << c.path;
+    }
+}
+
+TEST_F(LayoutTest, BrokenFilesAreReportedAndLoadingGoesOn) {
+    const struct {
+        const char* xml;    // null: no file
+        const char* box;
+    } cases[] = {
+        {nullptr, "Error: Can't read layout file data/menu/options.xml"},
+        {"<Data rootElement=\"main\"><Layer name=\"main\"></Data>",
+         "Error: Layout file data/menu/options.xml: Start-end tags mismatch at offset 46"},
+        {"<Data rootElement=\"main\"><Layer name=\"other\"/></Data>",
+         "Error: Layout file data/menu/options.xml has no element named main"},
+        {"<Data><Layer name=\"main\"/></Data>", "Error: Layout file data/menu/options.xml has no element named "},
+    };
+    for (const auto& c : cases) {
+        boxes.Clear();
+        if (c.xml) dir.Write("data/menu/options.xml", c.xml);
+        else std::remove(dir.Path("data/menu/options.xml").c_str());
+        CGuiLayer layer("data/menu/options.xml");
+        EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
+        ASSERT_NE(layer.GetLayout(), nullptr);
+        EXPECT_EQ(layer.GetChildCount(), c.xml == cases[1].xml ? 1 : 0) << "what was parsed is built";
+    }
+}
+
+// One screen tree, a pop-up tree and an action definition.
+const char* const kScreens = R"(<Data rootElement="main">
+    <Layer name="main">
+        <Image name="a" file="box.tga"/>
+        <Layer name="panel"><Image name="b" file="check.tga"/><Image name="c" file="off.tga"/></Layer>
+    </Layer>
+    <Layer name="popup" position="5,5"><Image name="ok" file="box.tga"/></Layer>
+    <Action name="show"><Wait time="1"/></Action>
+</Data>)";
+
+TEST_F(LayoutTest, TheRootTreeIsBuiltAndOtherTreesOnDemand) {
+    dir.Write("data/menu/screens.xml", kScreens);
+    CGuiLayer screen("data/menu/screens.xml");
+    ASSERT_EQ(screen.GetChildCount(), 1);
+    EXPECT_EQ(screen.GetChild(0)->GetName(), "main");
+    for (const char* name : {"main", "a", "panel", "b", "c"}) EXPECT_NE(screen.FindChild<IChildable>(name), nullptr) << name;
+    EXPECT_EQ(screen.FindChild<IChildable>("popup"), nullptr);
+    EXPECT_EQ(screen.FindChild<IChildable>("ok"), nullptr);
+    EXPECT_EQ(screen.GetNamed().size(), 5u) << "a failed look-up adds no entry";
+    CGuiLayout* layout = screen.GetLayout();
+    EXPECT_TRUE(layout->GetNamed().empty());
+
+    std::unique_ptr<CGuiLayer> popup(layout->CreateLayer("popup"));
+    EXPECT_EQ(popup->GetLayout(), layout);
+    EXPECT_EQ(popup->GetNamed().size(), 2u) << "only its own names";
+    ASSERT_NE(popup->FindChild<CLayer>("popup"), nullptr);
+    EXPECT_EQ(popup->FindChild<CLayer>("popup")->GetPos(), vec2(5, 5));
+
+    // A subtree of the screen, built again: a second, independent copy.
+    std::unique_ptr<CGuiLayer> panel(layout->CreateLayer("panel"));
+    EXPECT_NE(panel->FindChild<CLayer>("panel"), screen.FindChild<CLayer>("panel"));
+    EXPECT_EQ(panel->FindChild<CLayer>("panel")->GetChildCount(), 2);
+    EXPECT_EQ(screen.FindChild<CLayer>("panel")->GetChildCount(), 2);
+    EXPECT_TRUE(Boxes().empty());
+
+    // An action definition is no element.
+    std::unique_ptr<CGuiLayer> show(layout->CreateLayer("show"));
+    EXPECT_EQ(show->GetChildCount(), 0);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: Unknown element Action"});
+}
+
+TEST_F(LayoutTest, APopUpKeepsItsLayoutAfterTheScreenIsGone) {
+    dir.Write("data/menu/screens.xml", kScreens);
+    auto* screen = new CGuiLayer("data/menu/screens.xml");
+    std::weak_ptr<CGuiLayout> layout = screen->GetSharedLayout();
+    std::unique_ptr<CGuiLayer> popup(screen->GetLayout()->CreateLayer("popup"));
+    delete screen;
+    ASSERT_FALSE(layout.expired());
+    std::unique_ptr<CGuiLayer> again(popup->GetLayout()->CreateLayer("popup"));
+    EXPECT_EQ(again->GetNamed().size(), 2u);
+    EXPECT_FALSE(popup->GetLayout()->CreateAction("show", {}).IsEmpty());
+    popup.reset();
+    again.reset();
+    EXPECT_TRUE(layout.expired());
+}
+
+// A node that notes, when it is deleted, whether its layer's layout was
+// gone already.
+struct TeardownProbe : IChildable {
+    TeardownProbe(std::weak_ptr<CGuiLayout> layout, std::vector<std::string>* log)
+        : m_layout(std::move(layout)), m_log(log) {}
+    ~TeardownProbe() override { m_log->push_back(m_layout.expired() ? "layout gone" : "layout alive"); }
+    std::weak_ptr<CGuiLayout> m_layout;
+    std::vector<std::string>* m_log;
+};
+
+TEST_F(LayoutTest, ALayerLetsGoOfItsLayoutBeforeItsChildren) {
+    dir.Write("data/menu/screens.xml", kScreens);
+    std::vector<std::string> log;
+    {
+        CGuiLayer screen("data/menu/screens.xml");
+        screen.AddChild(new TeardownProbe(screen.GetSharedLayout(), &log), 0);
+    }
+    EXPECT_EQ(log, std::vector<std::string>{"layout gone"});
+}
+
+TEST_F(LayoutTest, LaterElementsLieOnTop) {
+    std::shared_ptr<CGuiLayout> layout = Shared(R"(<Data rootElement="main"><Layer name="main">
+        <Image name="a" file="box.tga"/><Image name="b" file="box.tga"/><Image name="c" file="box.tga"/>
+    </Layer></Data>)");
+    CGuiLayer screen(layout);
+    layout->FillLayer("", &screen);
+    CLayer* main = screen.FindChild<CLayer>("main");
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->GetChildCount(), 3);
+    EXPECT_EQ(main->GetChild(0)->GetName(), "c") << "drawn last, offered input first";
+    EXPECT_EQ(main->GetChild(1)->GetName(), "b");
+    EXPECT_EQ(main->GetChild(2)->GetName(), "a");
+    // Filled again: the names of the new tree replace the old ones.
+    layout->FillLayer("a", &screen);
+    EXPECT_EQ(screen.GetNamed().size(), 1u);
+    EXPECT_EQ(screen.GetChildCount(), 2);
+}
+
+TEST_F(LayoutTest, UnknownElementsAndStrayTextAreReportedAndSkipped) {
+    std::shared_ptr<CGuiLayout> layout = Shared(R"(<Data rootElement="main"><Layer name="main">
+        <Image name="a" file="box.tga"/>
+        <Picture name="p"><Image name="inner" file="box.tga"/></Picture>
+        stray words
+        <image name="lower" file="box.tga"/>
+    </Layer></Data>)");
+    CGuiLayer screen(layout);
+    layout->FillLayer("", &screen);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Error: Unknown element Picture", "Error: Unknown element ",
+                                                 "Error: Unknown element image"}));
+    EXPECT_EQ(screen.FindChild<CLayer>("main")->GetChildCount(), 1);
+    EXPECT_EQ(screen.GetNamed().size(), 2u);
+    EXPECT_EQ(screen.FindChild<IChildable>("inner"), nullptr) << "the subtree is skipped";
+}
+
+TEST_F(LayoutTest, NamesAreLookedUpAsValuesNotAsQueryText) {
+    std::shared_ptr<CGuiLayout> layout = Shared(R"(<Data>
+        <Image name="first" file="box.tga"/>
+        <Image name="it's" file="check.tga"/>
+        <Image name='say "hi"' file="off.tga"/>
+    </Data>)");
+    const struct {
+        const char* name;
+        const char* found;    // null: nothing built
+    } cases[] = {
+        {"it's", "it's"},
+        {"say \"hi\"", "say \"hi\""},
+        {"x' or '1'='1", nullptr},    // would match every element if it were query text
+        {"x'] | //*[@name='first", nullptr},
+    };
+    for (const auto& c : cases) {
+        boxes.Clear();
+        std::unique_ptr<CGuiLayer> layer(layout->CreateLayer(c.name));
+        if (c.found) {
+            ASSERT_EQ(layer->GetChildCount(), 1) << c.name;
+            EXPECT_EQ(layer->GetChild(0)->GetName(), c.found);
+            EXPECT_TRUE(Boxes().empty());
+        } else {
+            EXPECT_EQ(layer->GetChildCount(), 0) << c.name;
+            EXPECT_EQ(Boxes().size(), 1u) << c.name;
+        }
     }
 }
 
