@@ -1,0 +1,289 @@
+// The element readers: the common attributes in their order and per node
+// class, the class each kind builds, the text alignment letters and the
+// reports of missing attributes.
+
+#include "gui/gui_layout.h"
+
+#include "framework/animation.h"
+#include "framework/check_box.h"
+#include "framework/draw_object.h"
+#include "framework/faid.h"
+#include "framework/particle_system.h"
+#include "framework/text_label_bm.h"
+#include "framework/utils.h"
+#include "tests/gui/layout_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <typeinfo>
+
+namespace {
+
+struct ElementTest : LayoutTest {
+    // The node built from one element written under Data; the layer owns it.
+    IChildable* Build(const std::string& element, const std::string& dataAttributes = "") {
+        m_layout.reset(Layout("<Data " + dataAttributes + ">" + element + "</Data>"));
+        IChildable* node = m_layout->CreateElement(m_layout->GetDocument().child("Data").first_child());
+        m_layer.AddChild(node, 0);
+        return node;
+    }
+    void CopyDemoFile(const std::string& from, const std::string& to) {
+        std::ifstream in(std::string(GAME_SOURCE_DIR) + "/data/data/" + from, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        dir.Write(to, text.str());
+    }
+    std::unique_ptr<CGuiLayout> m_layout;
+    CLayer m_layer;
+};
+
+const float kPi = 3.1415927410125732f;
+
+TEST_F(ElementTest, CommonTransformAttributes) {
+    const struct {
+        const char* attributes;
+        vec2 pos, scale, pivot;
+        float angle;
+        bool flipX, flipY;
+    } cases[] = {
+        {"", {}, {1, 1}, {}, 0, false, false},
+        {"position=\"10, 20\"", {10, 20}, {1, 1}, {}, 0, false, false},
+        {"rotate=\"90\"", {}, {1, 1}, {}, float(90 / 180.0 * double(kPi)), false, false},
+        {"rotate=\"-90\"", {}, {1, 1}, {}, float(270 / 180.0 * double(kPi)), false, false},
+        {"scale=\"2\"", {}, {2, 2}, {}, 0, false, false},
+        {"scale=\"2,3\"", {}, {2, 3}, {}, 0, false, false},
+        {"scale=\" 2 , 3 \"", {}, {2, 3}, {}, 0, false, false},
+        {"centerPos=\"16,8\"", {}, {1, 1}, {16, 8}, 0, false, false},
+        {"flip=\"x\"", {}, {1, 1}, {}, 0, true, false},
+        {"flip=\"y\"", {}, {1, 1}, {}, 0, false, true},
+        {"flip=\"xy\"", {}, {1, 1}, {}, 0, true, true},
+        {"flip=\"XY\"", {}, {1, 1}, {}, 0, true, true},
+        {"flip=\"yx\"", {}, {1, 1}, {}, 0, false, false},
+        {"flip=\"\"", {}, {1, 1}, {}, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        auto* image = dynamic_cast<CDrawObjectTransform*>(Build(std::string("<Image file=\"box.tga\" ") + c.attributes + "/>"));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->ITransformable::GetPos(), c.pos);
+        EXPECT_EQ(image->CDrawObject::GetPos(), vec2()) << "the picture stays at its node's origin";
+        EXPECT_EQ(image->GetScale(), c.scale);
+        EXPECT_EQ(image->GetPivot(), c.pivot);
+        EXPECT_NEAR(image->GetAngle(), c.angle, 1e-6);
+        EXPECT_EQ(image->IsFlipX(), c.flipX);
+        EXPECT_EQ(image->IsFlipY(), c.flipY);
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ElementTest, CommonFlagsAndColours) {
+    const struct {
+        const char* attributes;
+        bool visible, paused, mouse, onTop;
+        const char* colour;
+    } cases[] = {
+        {"", true, false, true, false, "255,255,255,255"},
+        // The default of mouseEnable comes after pause and turns input back on.
+        {"pause=\"1\"", true, true, true, false, "255,255,255,255"},
+        {"pause=\"true\" mouseEnable=\"0\"", true, true, false, false, "255,255,255,255"},
+        {"visible=\"no\"", false, false, true, false, "255,255,255,255"},
+        {"mouseEnable=\"false\" alwaysTop=\"yes\"", true, false, false, true, "255,255,255,255"},
+        {"color=\"10,20,30\"", true, false, true, false, "10,20,30,255"},
+        {"color=\"10,20,30,40\"", true, false, true, false, "10,20,30,40"},
+        {"alpha=\"0.5\"", true, false, true, false, "255,255,255,127"},
+        {"alpha=\"0.5\" opacity=\"1\"", true, false, true, false, "255,255,255,127"},
+        {"opacity=\"0.25\"", true, false, true, false, "255,255,255,63"},
+        {"color=\"1,2,3,4\" alpha=\"1\"", true, false, true, false, "1,2,3,255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        auto* image = dynamic_cast<CDrawObjectTransform*>(Build(std::string("<Image file=\"box.tga\" ") + c.attributes + "/>"));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->IsVisible(), c.visible);
+        EXPECT_EQ(image->IsPaused(), c.paused);
+        EXPECT_EQ(image->IsMouseEnabled(), c.mouse);
+        EXPECT_EQ(image->IsOnTop(), c.onTop);
+        EXPECT_EQ(Text(image->GetOwnColor()), c.colour);
+    }
+}
+
+TEST_F(ElementTest, PositionMovesWhatEachClassCanMove) {
+    // A bitmap-font text of no transform class stays at its layer's origin.
+    auto* plain = Build(R"(<Text font="f.fnt" text="music" position="10,10"/>)");
+    ASSERT_EQ(typeid(*plain), typeid(CTextLabelBM<unsigned short>));
+    EXPECT_EQ(static_cast<CTextLabelBM<unsigned short>*>(plain)->GetPos(), vec2());
+    auto* moved = dynamic_cast<CTextLabelBMTrasform<unsigned short>*>(
+        Build(R"(<Text font="f.fnt" text="music" position="10,10" rotate="0"/>)"));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->ITransformable::GetPos(), vec2(10, 10));
+
+    // A plain rectangle places itself once; a transformable one is moved by
+    // the common position as well, so its corner lies at twice the offset.
+    auto* rect = Build(R"(<Rect position="10,10" size="100,50"/>)");
+    ASSERT_EQ(typeid(*rect), typeid(CFaidChild));
+    EXPECT_EQ(static_cast<CFaidChild*>(rect)->GetPos(), vec2(10, 10));
+    EXPECT_EQ(static_cast<CFaidChild*>(rect)->GetSize(), vec2(100, 50));
+    auto* turned = dynamic_cast<CFaidTransform*>(Build(R"(<Rect position="10,10" rotate="0"/>)"));
+    ASSERT_NE(turned, nullptr);
+    m_layer.UpdateMatrix();
+    EXPECT_EQ(turned->LocalToWorld(turned->CFaid::GetPos()), vec2(20, 20));
+    EXPECT_EQ(turned->CFaid::GetSize(), GetScreenSize()) << "the screen's size when none is written";
+    EXPECT_EQ(Text(turned->GetOwnColor()), "0,0,0,0");
+    auto* shown = dynamic_cast<CFaidChild*>(Build(R"(<Rect color="0,0,0" alpha="0.5" transformable="0"/>)"));
+    ASSERT_NE(dynamic_cast<CFaidTransform*>(shown), nullptr) << "the value of transformable is not read";
+    EXPECT_EQ(Text(shown->GetOwnColor()), "0,0,0,127");
+
+    // An anchored picture: the node at the position, the picture around it.
+    auto* image = dynamic_cast<CDrawObjectTransform*>(
+        Build(R"(<Image file="box.tga" anchorPoint="0.5,0.5" position="100,100"/>)"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->ITransformable::GetPos(), vec2(100, 100));
+    EXPECT_EQ(image->CDrawObject::GetPos(), vec2(-16, -16));
+    m_layer.UpdateMatrix();
+    EXPECT_EQ(image->LocalToWorld(image->CDrawObject::GetPos()), vec2(84, 84));
+    auto* corner = dynamic_cast<CDrawObjectTransform*>(Build(R"(<Image file="wide.tga" alphafile="box.tga" anchorPoint="1,1"/>)"));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->CDrawObject::GetPos(), vec2(-40, -20));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ElementTest, TextClassesAndTheirTexts) {
+    const struct {
+        const char* attributes;
+        const std::type_info& type;
+        const char* text;
+    } cases[] = {
+        {"font=\"f.fnt\" text=\"music\"", typeid(CTextLabelBM<unsigned short>), "AAAAAAAAAA"},
+        {"font=\"f.fnt\" text=\"music\" scale=\"1\"", typeid(CTextLabelBMTrasform<unsigned short>), "AAAAAAAAAA"},
+        {"font=\"f.fnt\" text=\"music\" correct=\"1\"", typeid(CTextLabelBMTrasform<unsigned short>), "AAAAAAAAAA"},
+        {"font=\"f_0.tga\" text=\"music\"", typeid(CTextLabel<unsigned short>), "AAAAAAAAAA"},
+        {"font=\"f_0.tga\" text=\"music\" flip=\"\"", typeid(CTextLabelTrasform<unsigned short>), "AAAAAAAAAA"},
+        {"font=\"f.fnt\" text=\"AAA\" type=\"0\"", typeid(CTextLabelBM<char>), "AAA"},
+        {"font=\"f.fnt\" text=\"AAAA\" type=\"false\" rotate=\"0\"", typeid(CTextLabelBMTrasform<char>), "AAAA"},
+        {"font=\"f_0.tga\" text=\"music\" type=\"0\"", typeid(CTextLabel<char>), "music"},
+        {"font=\"f_0.tga\" text=\"AA\" type=\"0\" transformable=\"0\"", typeid(CTextLabelTrasform<char>), "AA"},
+        // The font test reads the last four characters, in this case.
+        {"font=\"fnt\" text=\"music\"", typeid(CTextLabel<unsigned short>), "AAAAAAAAAA"},
+        {"font=\"f.FNT\" text=\"music\"", typeid(CTextLabel<unsigned short>), "AAAAAAAAAA"},
+        {"font=\"f.fnt\" text=\"no such key\"", typeid(CTextLabelBM<unsigned short>), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        IChildable* label = Build(std::string("<Text ") + c.attributes + "/>", "correct=\"false\"");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(typeid(*label), c.type);
+        if (auto* wide = dynamic_cast<CTextLabel<unsigned short>*>(label)) EXPECT_EQ(WideToUtf8(wide->GetText()), c.text);
+        else EXPECT_EQ(dynamic_cast<CTextLabel<char>*>(label)->GetText(), c.text);
+    }
+}
+
+TEST_F(ElementTest, AlignmentLetters) {
+    const struct {
+        const char* text;
+        int flags;
+        size_t reports;
+    } cases[] = {
+        {"TL", 0x11, 0}, {"LT", 0x11, 0}, {"tl", 0x11, 0}, {"CR", 0x02, 0}, {"RC", 0x02, 0},
+        {"BC", 0x20, 0}, {"cb", 0x20, 0}, {"CC", 0x00, 0}, {"T L", 0x11, 0}, {"TLX", 0x11, 1},
+        {"TX", 0x10, 1}, {"T", 0x10, 2},  {"XY", 0x00, 2}, {"", 0x00, 3},
+    };
+    for (const auto& c : cases) {
+        boxes.Clear();
+        EXPECT_EQ(CGuiLayout::ParseAlign(c.text), c.flags) << c.text;
+        EXPECT_EQ(Boxes(), std::vector<std::string>(c.reports, "Error: Wrong align format!")) << c.text;
+    }
+    auto* label = dynamic_cast<CTextLabel<char>*>(Build(R"(<Text font="f.fnt" text="A" type="0" align="BR"/>)"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetAlign(), 0x22);
+}
+
+TEST_F(ElementTest, MissingRequiredAttributesAreReportedAndTheNodeBuiltAllTheSame) {
+    const struct {
+        const char* element;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"<Text/>", {"Error: Set font to TextLabel!", "Error: Set text to TextLabel!"}},
+        {"<Text text=\"x\" align=\"Q\"/>", {"Error: Set font to TextLabel!", "Error: Wrong align format!",
+                                             "Error: Wrong align format!", "Error: Wrong align format!"}},
+        {"<Point/>", {"Error: Point's name is not set!", "Error: Point's position is not set!"}},
+        {"<Point name=\"p\"/>", {"Error: Point's position is not set!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        boxes.Clear();
+        EXPECT_NE(Build(c.element), nullptr);
+        EXPECT_EQ(Boxes(), c.reports);
+    }
+}
+
+TEST_F(ElementTest, APointReadsOnlyItsOwnAttributes) {
+    auto* point = dynamic_cast<CPointChild*>(Build(R"(<Point name="spot" position="3,4" visible="0" color="1,2,3"/>)"));
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->CDrawObject::GetPos(), vec2(3, 4));
+    EXPECT_TRUE(point->IsVisible());
+    EXPECT_EQ(Text(point->GetOwnColor()), "255,255,255,255");
+    EXPECT_EQ(point->GetName(), "spot");
+    EXPECT_EQ(m_layout->GetNamed().at("spot"), point);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ElementTest, LayersAreModalOnRequestAndHoldTheirChildren) {
+    auto* layer = dynamic_cast<CLayer*>(Build(R"(<Layer name="l" catchEvents="1" position="1,2">
+        <Image name="a" file="box.tga"/><Point name="p" position="0,0"/>
+    </Layer>)"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->IsModal());
+    EXPECT_EQ(layer->GetPos(), vec2(1, 2));
+    ASSERT_EQ(layer->GetChildCount(), 2);
+    EXPECT_EQ(layer->GetChild(0)->GetName(), "p");
+    EXPECT_EQ(m_layout->GetNamed().size(), 3u);
+    auto* open = dynamic_cast<CLayer*>(Build(R"(<Layer/>)"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(open->IsModal());
+}
+
+TEST_F(ElementTest, AnimationsAndParticleEffects) {
+    for (const char* f : {"data.xml", "sheet.xml", "spark.png"})
+        CopyDemoFile(std::string("anim/spark/") + f, std::string("data/menu/spark/") + f);
+    auto* spark = dynamic_cast<CAnimation*>(
+        Build(R"(<Animation file="spark" start="0" speed="2" position="5,6" anchorPoint="0.5,0.5"/>)"));
+    ASSERT_NE(spark, nullptr);
+    EXPECT_NE(dynamic_cast<CAnimationAtlas*>(spark), nullptr);
+    EXPECT_FALSE(spark->IsPlaying());
+    EXPECT_EQ(spark->GetSpeed(), 2.0f);
+    EXPECT_EQ(spark->ITransformable::GetPos(), vec2(5, 6));
+    EXPECT_EQ(spark->CDrawObject::GetPos(), vec2(-4, -4));
+    auto* playing = dynamic_cast<CAnimation*>(Build(R"(<Animation file="spark"/>)"));
+    ASSERT_NE(playing, nullptr);
+    EXPECT_TRUE(playing->IsPlaying());
+    EXPECT_EQ(playing->GetSpeed(), 1.0f);
+
+    auto* kept = dynamic_cast<CPraticleSystem*>(Build(R"(<ParticleSystem file="none.pyro" autodel="0" position="7,8"/>)"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(kept->IsAutoRemove());
+    EXPECT_EQ(kept->GetPos(), vec2(7, 8));
+    auto* removed = dynamic_cast<CPraticleSystem*>(Build(R"(<ParticleSystem file="none.pyro"/>)"));
+    ASSERT_NE(removed, nullptr);
+    EXPECT_TRUE(removed->IsAutoRemove());
+    EXPECT_EQ(removed->GetTime(), 0.0f) << "no warm-up";
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ElementTest, ACheckBoxTakesTheCommonAttributesToo) {
+    auto* box = dynamic_cast<CCheckBox*>(Build(R"(<CheckBox name="c" imgChecked="check.tga" imgUnChecked="box.tga"
+        textSt="music" font="f.fnt" imgDisable="off.tga" checkable="0" state="1" position="7,8" visible="0"/>)"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetPos(), vec2(7, 8));
+    EXPECT_FALSE(box->IsVisible());
+    EXPECT_FALSE(box->IsCheckable());
+    EXPECT_EQ(box->GetDisabledImage()->GetOpacity(), 1.0f) << "a box that cannot be checked shows its disabled picture";
+    EXPECT_TRUE(box->IsChecked());
+    m_layer.UpdateTree(1.0f);
+    EXPECT_EQ(box->GetCheckImage()->GetOpacity(), 1.0f) << "the check mark fades in";
+    EXPECT_TRUE(Boxes().empty());
+}
+
+}  // namespace
