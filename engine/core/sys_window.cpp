@@ -38,6 +38,8 @@ bool g_sysShowFps = false;
 bool g_uiShowBounds = false;
 bool g_uiEditMode = false;
 
+bool sysKeyHeld(int vk) { return g_sysWindow && g_sysWindow->KeyHeld(vk); }
+
 namespace {
 
 using namespace plat;
