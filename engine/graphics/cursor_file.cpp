@@ -290,8 +290,7 @@ bool sysReadIconFile(const uint8_t* data, size_t size, eCursorPick pick, sCursor
 }
 
 bool sysReadCursorFile(const uint8_t* data, size_t size, eCursorPick pick, sCursorFile* out, std::string* error) {
-    if (!data) return Fail(error, "no data");
-    if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0) {
+    if (data && size >= 12 && std::memcmp(data, "RIFF", 4) == 0) {
         if (std::memcmp(data + 8, "ACON", 4) != 0) return Fail(error, "RIFF file that is no animated cursor");
         return ReadAni(data, size, pick, out, error);
     }
