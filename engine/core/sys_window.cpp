@@ -253,6 +253,10 @@ intptr_t sysWndProc(const Message& m) {
             return 0;
         case kMsgPaint:
             return 0;
+        case kMsgDisplayChange:
+            // Cursors are made for the display they show on.
+            sysReloadCursorFile();
+            return 0;
         case kMsgNcHitTest:
             Event(kSysEventSystem, kSysKindFrameHover, 1);
             return 0;
@@ -400,6 +404,7 @@ void sysMainLoop(sysFrameProc frame) {
         }
         if (g_sysJoystick.id >= 0) sysJoystickPoll();
         if (g_sound.update) g_sound.update(0);
+        sysUpdateCursor();
         if (frame && frame()) sysWndProc(Message{kMsgClose, 0, 0});
     }
 }
