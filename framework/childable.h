@@ -27,6 +27,9 @@ struct SEventHandled {
         m_handled = m_handled || handled;
         return *this;
     }
+    // A new flag, set when this one is or b holds; this one is unchanged.
+    // Widgets test "already handled or not for me" in one expression.
+    SEventHandled operator||(bool b) const { return SEventHandled(m_handled || b); }
     operator bool() const { return m_handled; }
 };
 

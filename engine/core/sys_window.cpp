@@ -38,6 +38,8 @@ bool g_sysShowFps = false;
 bool g_uiShowBounds = false;
 bool g_uiEditMode = false;
 
+bool sysKeyHeld(int vk) { return g_sysWindow && g_sysWindow->KeyHeld(vk); }
+
 namespace {
 
 using namespace plat;
@@ -251,6 +253,10 @@ intptr_t sysWndProc(const Message& m) {
             return 0;
         case kMsgPaint:
             return 0;
+        case kMsgDisplayChange:
+            // Cursors are made for the display they show on.
+            sysReloadCursorFile();
+            return 0;
         case kMsgNcHitTest:
             Event(kSysEventSystem, kSysKindFrameHover, 1);
             return 0;
@@ -398,6 +404,7 @@ void sysMainLoop(sysFrameProc frame) {
         }
         if (g_sysJoystick.id >= 0) sysJoystickPoll();
         if (g_sound.update) g_sound.update(0);
+        sysUpdateCursor();
         if (frame && frame()) sysWndProc(Message{kMsgClose, 0, 0});
     }
 }

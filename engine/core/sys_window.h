@@ -135,6 +135,9 @@ extern int g_sysAlwaysActive;            // frames go on (every 100 ms) while in
 extern int g_sysDebug;                   // game.ini [main] debug: the typed debug words act
 extern bool g_sysOuterWindow;            // the window belongs to a host
 extern bool g_sysShowFps;                // [engine] ShowFPS, for the renderer
+// Whether the key of that virtual-key code is down, as of the messages the
+// main loop has taken; false without a window.
+bool sysKeyHeld(int vk);
 // The widgets' bounds display and edit mode, switched by typed words.
 extern bool g_uiShowBounds;
 extern bool g_uiEditMode;

@@ -262,12 +262,13 @@ bool UIWnd::EditKeyUp(int code, int arg) {
     }
     if (!IsEditSelected()) return false;
     const bool alt = arg & kAltBit;
+    const int step = sysKeyHeld(plat::kVkShift) ? 10 : 1;
     int dx = 0, dy = 0;
     switch (code) {
-    case UI_KEY_LEFT: dx = -1; break;
-    case UI_KEY_RIGHT: dx = 1; break;
-    case UI_KEY_UP: dy = -1; break;
-    case UI_KEY_DOWN: dy = 1; break;
+    case UI_KEY_LEFT: dx = -step; break;
+    case UI_KEY_RIGHT: dx = step; break;
+    case UI_KEY_UP: dy = -step; break;
+    case UI_KEY_DOWN: dy = step; break;
     case UI_KEY_F2: {
         const gFileName name(m_iniFile.c_str());
         iniSetInt(&name, m_name.c_str(), "x", m_x, true);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <vector>
@@ -11,7 +12,9 @@
 namespace plat {
 
 struct Cursor {
-    SDL_Cursor* sdl;
+    SDL_Cursor* sdl;  // null on the offscreen driver, which draws no pointer
+    std::vector<uint32_t> argb;
+    int width, height, hotX, hotY;
 };
 
 struct Window::Impl {
@@ -19,6 +22,7 @@ struct Window::Impl {
     EventTranslator translator;
     std::deque<Message> queue;
     std::vector<Cursor*> cursors;
+    Cursor* current = nullptr;
 };
 
 namespace {
@@ -77,7 +81,7 @@ Window::~Window() {
     TakePostedQuit(&unread);  // a quit asked of this window goes with it
     m_impl->translator.SetCapture(false);
     for (Cursor* c : m_impl->cursors) {
-        SDL_FreeCursor(c->sdl);
+        if (c->sdl) SDL_FreeCursor(c->sdl);
         delete c;
     }
     SDL_DestroyWindow(Sdl(m_native));
@@ -231,11 +235,11 @@ Cursor* Window::CreateCursor(const uint32_t* argb, int width, int height, int ho
     }
     SDL_Cursor* sdl = SDL_CreateColorCursor(surface, hotX, hotY);
     SDL_FreeSurface(surface);
-    if (!sdl) {
+    if (!sdl && VideoDriverName() != "offscreen") {
         if (error) *error = std::string("cannot make the cursor: ") + SDL_GetError();
         return nullptr;
     }
-    Cursor* cursor = new Cursor{sdl};
+    Cursor* cursor = new Cursor{sdl, std::vector<uint32_t>(argb, argb + size_t(width) * height), width, height, hotX, hotY};
     m_impl->cursors.push_back(cursor);
     return cursor;
 }
@@ -245,14 +249,32 @@ void Window::DestroyCursor(Cursor* cursor) {
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (*it != cursor) continue;
         // SDL puts the default cursor back when the current one is freed.
-        SDL_FreeCursor(cursor->sdl);
+        if (cursor->sdl) SDL_FreeCursor(cursor->sdl);
+        if (m_impl->current == cursor) m_impl->current = nullptr;
         delete cursor;
         list.erase(it);
         return;
     }
 }
 
-void Window::SetCursor(Cursor* cursor) { SDL_SetCursor(cursor ? cursor->sdl : SDL_GetDefaultCursor()); }
+void Window::SetCursor(Cursor* cursor) {
+    m_impl->current = cursor;
+    SDL_SetCursor(cursor && cursor->sdl ? cursor->sdl : SDL_GetDefaultCursor());
+}
+
+const Cursor* Window::CurrentCursor() const { return m_impl->current; }
+
+bool Window::GetCursorPicture(const Cursor* cursor, std::vector<uint32_t>* argb, int* width, int* height, int* hotX,
+                              int* hotY) const {
+    const auto& list = m_impl->cursors;
+    if (!cursor || std::find(list.begin(), list.end(), cursor) == list.end()) return false;
+    if (argb) *argb = cursor->argb;
+    if (width) *width = cursor->width;
+    if (height) *height = cursor->height;
+    if (hotX) *hotX = cursor->hotX;
+    if (hotY) *hotY = cursor->hotY;
+    return true;
+}
 
 void Window::ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/window/messages.h"
 
@@ -100,12 +101,18 @@ public:
     // --- cursor
     // A colour cursor from A8R8G8B8 pixels as for SetIcon, with its hot spot.
     // Null with the reason in *error on bad input or when the driver cannot
-    // make cursors (the offscreen driver cannot).
+    // make cursors. The offscreen driver draws no pointer: there the cursor
+    // is kept only as its picture, so that headless runs go the same way.
     Cursor* CreateCursor(const uint32_t* argb, int width, int height, int hotX, int hotY, std::string* error);
     // Frees a cursor of CreateCursor; the arrow takes its place when current.
     void DestroyCursor(Cursor* cursor);
     // Makes the cursor current; null is the standard arrow.
     void SetCursor(Cursor* cursor);
+    // The cursor last made current, null for the arrow.
+    const Cursor* CurrentCursor() const;
+    // A cursor's picture as made; false for one that is not this window's.
+    bool GetCursorPicture(const Cursor* cursor, std::vector<uint32_t>* argb, int* width, int* height, int* hotX,
+                          int* hotY) const;
     void ShowCursor(bool show);
     bool CursorShown() const;
     // The pointer in client pixels (may lie outside the window).

@@ -24,18 +24,21 @@
 #include <vector>
 
 #include "engine/core/folders.h"
+#include "engine/core/sys_cursor.h"
 #include "engine/core/ini.h"
 #include "engine/core/keys.h"
 #include "engine/core/settings.h"
 #include "engine/core/sys_input.h"
 #include "engine/core/timer.h"
 #include "engine/core/mem.h"
+#include "engine/graphics/cursor_image.h"
 #include "engine/graphics/renderer.h"
 #include "engine/net/http.h"
 #include "engine/sound/sound.h"
 #include "platform/audio/audio.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "tests/engine/cursor_files.h"
 #include "tests/engine/temp_folder.h"
 #include "tests/platform/local_http_server.h"
 
@@ -402,6 +405,60 @@ TEST_F(Shell, AlwaysActivePacesInactiveFramesAtOneHundredMilliseconds) {
     Run();
     EXPECT_EQ(times, (std::vector<float>{0, 100, 200, 300, 300, 300}));
     EXPECT_EQ(updates, std::vector<int>(7, 0));
+}
+
+// The main loop steps an animated cursor by the engine clock, and a display
+// change coming through SDL loads the remembered cursor file again.
+TEST_F(Shell, TheLoopStepsAnimatedCursorsAndADisplayChangeReloadsTheFile) {
+    g_clockUs = 0;
+    sysSetClockSource(FakeClock);
+    auto cursorFile = [](int side, uint32_t argb, int hot) {
+        return makeIconFile(2, {{side, side, makeDib(side, side, 32, std::vector<uint32_t>(size_t(side) * side, argb)), hot, hot}});
+    };
+    AniParts parts;
+    parts.frames = {cursorFile(1, 0xFF0000FF, 0), cursorFile(2, 0xFFFF0000, 1)};
+    parts.jiffies = 6;  // 100 ms a frame
+    const Bytes ani = makeAni(parts);
+    dir.Write("walk.ani", std::string(ani.begin(), ani.end()));
+    const std::string path = dir.Path("walk.ani");
+    Start();
+
+    auto hotX = [] {
+        int x = -1;
+        g_sysWindow->GetCursorPicture(g_sysWindow->CurrentCursor(), nullptr, nullptr, nullptr, &x, nullptr);
+        return x;
+    };
+    std::vector<int> steps, hots;
+    auto record = [&] {
+        steps.push_back(sysCursorStepShown());
+        hots.push_back(hotX());
+    };
+    g_script = {[&] {
+                    sysSetCursorFromFile(path.c_str());
+                    record();
+                    g_clockUs += 100 * 1000;
+                },
+                [&] {
+                    record();
+                    g_clockUs += 50 * 1000;
+                },
+                [&] {
+                    record();
+                    g_clockUs += 50 * 1000;
+                    // Now a still cursor on disk, and the display changes.
+                    const Bytes still = cursorFile(4, 0xFF00FF00, 3);
+                    dir.Write("walk.ani", std::string(still.begin(), still.end()));
+                    SDL_Event e;
+                    SDL_zero(e);
+                    e.type = SDL_DISPLAYEVENT;
+                    e.display.event = SDL_DISPLAYEVENT_CONNECTED;
+                    Push(e);
+                },
+                record};
+    Run();
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 1, 0}));
+    EXPECT_EQ(hots, (std::vector<int>{0, 1, 1, 3}));
+    EXPECT_STREQ(g_sysCursorFile, path.c_str());
 }
 
 TEST_F(Shell, DebugWordsActOnlyWhenDebuggingIsOn) {

@@ -8,9 +8,13 @@
 #include "engine/core/ini.h"
 #include "engine/core/sys_window.h"
 #include "engine/graphics/graph_font.h"
+#include "engine/sound/sound.h"
 #include "engine/ui/ui_wnd.h"
+#include "platform/audio/audio.h"
 #include "tests/engine/draw_fixture.h"
 #include "tests/engine/image_files.h"
+#include "tests/platform/sdl_events.h"
+#include "tools/soundgen/sound_writer.h"
 
 namespace {
 
@@ -399,6 +403,88 @@ TEST_F(UiTest, EditModeActsOnlyWithTheDebugSetting) {
         // Unselected, arrows go unanswered.
         EXPECT_EQ(top.OnKeyUp(UI_KEY_RIGHT, 0), 0);
     }
+}
+
+// Holds Shift on the test window as the main loop would see it.
+struct ShiftHeld : SdlEventSender {
+    explicit ShiftHeld(plat::Window* window) : window(window) {
+        g_sysWindow = window;
+        windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window->NativeHandle()));
+        Press(true);
+    }
+    ~ShiftHeld() {
+        Press(false);
+        g_sysWindow = nullptr;
+    }
+    void Press(bool down) {
+        Key(down, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, down ? KMOD_LSHIFT : 0);
+        window->PumpEvents();
+        plat::Message m;
+        while (window->PeekMessage(&m)) {
+        }
+    }
+    plat::Window* window;
+};
+
+TEST_F(UiTest, EditModeArrowsStepTenPixelsWithShift) {
+    Recorder top;
+    auto* b = static_cast<UIWndSprite*>(top.AddChild(Make<UIWndSprite>("button")));
+    g_sysDebug = 1;
+    g_uiEditMode = true;
+    top.OnKeyUp(UI_CODE_MOUSE, uiPackPos(31, 41));
+    ASSERT_TRUE(b->IsEditSelected());
+    {
+        ShiftHeld shift(s_window.get());
+        ASSERT_TRUE(sysKeyHeld(plat::kVkShift));
+        top.OnKeyUp(UI_KEY_RIGHT, 0);
+        top.OnKeyUp(UI_KEY_UP, 0);
+        top.OnKeyUp(UI_KEY_DOWN, 1 << 29);  // Alt: the size grows by ten
+    }
+    EXPECT_FALSE(sysKeyHeld(plat::kVkShift));
+    EXPECT_EQ(b->m_x, 40);
+    EXPECT_EQ(b->m_y, 30);
+    EXPECT_EQ(b->m_height, 14);
+    top.OnKeyUp(UI_KEY_LEFT, 0);  // Shift let go: one pixel again
+    EXPECT_EQ(b->m_x, 39);
+}
+
+TEST_F(UiTest, StateChangesPlayTheWidgetsSounds) {
+    plat::Mixer mixer;
+    sndHost host;
+    host.mixer = &mixer;
+    ASSERT_EQ(sndInitHost(host), 1);
+    const std::vector<int16_t> samples(4410 * 2, 1000);
+    const soundgen::Bytes wav = soundgen::Wav(soundgen::AsBytes(samples), 2, 44100, 16);
+    for (const char* name : {"data/over.wav", "data/press.wav"}) dir.Write(name, std::string(wav.begin(), wav.end()));
+    dir.Write("snd.ini", "[b]\nx=0\ny=0\nxs=10\nys=10\nsndNormalActive=data/over.wav\nsndActivePress=data/press.wav\n");
+    auto* w = new UIWndSprite;
+    w->Load("snd.ini", "b");
+
+    // Which of the two files is playing now.
+    auto playing = [] {
+        std::vector<std::string> out;
+        int count = 0;
+        sSound* const* table = sndTable(&count);
+        for (int i = 0; i < count; ++i)
+            if (table[i] && sndIsPlaying(table[i])) out.emplace_back(table[i]->name.c_str());
+        return out;
+    };
+    struct Step {
+        int state;
+        std::vector<std::string> heard;
+    };
+    const Step steps[] = {
+        {UI_STATE_ACTIVE, {"data/over.wav"}},                   // normal -> active
+        {UI_STATE_PRESS, {"data/over.wav", "data/press.wav"}},  // active -> press
+        {UI_STATE_ACTIVE, {"data/over.wav", "data/press.wav"}}, // back: nothing new
+        {UI_STATE_NORMAL, {"data/over.wav", "data/press.wav"}},
+    };
+    for (const Step& step : steps) {
+        w->SetState(step.state);
+        EXPECT_EQ(playing(), step.heard) << "to state " << step.state;
+    }
+    delete w;
+    sndDone();
 }
 
 TEST_F(UiTest, CaptionLinesAreTwoLineHeightsApartAndBoundsAreFramed) {

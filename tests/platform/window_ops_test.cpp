@@ -69,16 +69,24 @@ TEST(WindowOps, IconAndCursorRejectBadPictures) {
     EXPECT_EQ(window->CreateCursor(nullptr, 32, 32, 9, 7, &error), nullptr);
     EXPECT_FALSE(error.empty());
 
-    // A good picture gives a cursor wherever the driver can make one.
+    // A good picture gives a cursor (on the offscreen driver its picture
+    // only); the window tells which is current.
     error.clear();
     plat::Cursor* cursor = window->CreateCursor(pixels.data(), 32, 32, 9, 7, &error);
-    if (cursor) {
-        window->SetCursor(cursor);
-        window->DestroyCursor(cursor);  // the arrow takes over
-        window->SetCursor(nullptr);
-    } else {
-        EXPECT_FALSE(error.empty());
-    }
+    ASSERT_NE(cursor, nullptr) << error;
+    EXPECT_EQ(window->CurrentCursor(), nullptr);
+    window->SetCursor(cursor);
+    EXPECT_EQ(window->CurrentCursor(), cursor);
+    std::vector<uint32_t> picture;
+    int w = 0, h = 0, hotX = 0, hotY = 0;
+    ASSERT_TRUE(window->GetCursorPicture(cursor, &picture, &w, &h, &hotX, &hotY));
+    EXPECT_EQ(picture, pixels);
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(hotX, 9);
+    EXPECT_EQ(hotY, 7);
+    window->DestroyCursor(cursor);  // the arrow takes over
+    EXPECT_EQ(window->CurrentCursor(), nullptr);
+    EXPECT_FALSE(window->GetCursorPicture(cursor, &picture, &w, &h, &hotX, &hotY));
 }
 
 TEST(WindowOps, CursorShowsAndHides) {
