@@ -128,19 +128,32 @@ sColor4c CGuiLayout::ParseColor(std::string text) {
     return sColor4c(parts[0], parts[1], parts[2], parts[3]);
 }
 
+namespace {
+
+// Data names files below the start folder: no absolute path, no drive, no
+// ".." above it (depth: the folders the path starts in).
+bool StaysInData(const std::string& path, int depth) {
+    const bool absolute = !path.empty() && (IsSeparator(path[0]) || (path.size() > 1 && path[1] == ':'));
+    return !absolute && PathDepth(path, depth) >= 0;
+}
+
+std::string Refused(const std::string& path) {
+    CGuiLayout::Report("Path " + path + " leaves the data folder!");
+    return "";
+}
+
+}  // namespace
+
 std::string CGuiLayout::ResolvePath(std::string path) const {
     if (path.empty()) return path;
     const bool fromRoot = IsSeparator(path[0]);
     const std::string relative = fromRoot ? path.substr(1) : path;
-    // Data names files below the start folder: no absolute path, no drive,
-    // no ".." above it.
-    const bool absolute = !relative.empty() && (IsSeparator(relative[0]) ||
-                                                (relative.size() > 1 && relative[1] == ':'));
-    if (absolute || PathDepth(relative, fromRoot ? 0 : PathDepth(m_folder, 0)) < 0) {
-        Report("Path " + path + " leaves the data folder!");
-        return "";
-    }
+    if (!StaysInData(relative, fromRoot ? 0 : PathDepth(m_folder, 0))) return Refused(path);
     return fromRoot ? relative : m_folder + relative;
+}
+
+std::string CGuiLayout::CheckedPath(const std::string& path) {
+    return StaysInData(path, 0) ? path : Refused(path);
 }
 
 // --- building ----------------------------------------------------------------
@@ -170,7 +183,11 @@ IChildable* CGuiLayout::CreateElement(pugi::xml_node node) {
     if (kind == "Image") return ReadImage(node);
     if (kind == "Animation") return ReadAnimation(node);
     if (kind == "Rect") return ReadRect(node);
+    if (kind == "Button") return ReadButton(node);
+    if (kind == "ButtonSizable") return ReadButtonSizable(node);
     if (kind == "CheckBox") return ReadCheckBox(node);
+    if (kind == "TextEdit") return ReadTextEdit(node);
+    if (kind == "Slider") return ReadSlider(node);
     if (kind == "Text") return ReadText(node);
     if (kind == "Point") return ReadPoint(node);
     if (kind == "ParticleSystem") return ReadParticleSystem(node);

@@ -65,6 +65,9 @@ public:
     // root and is dropped; anything else lies beside the layout. A path
     // that would leave the data root is reported and read as empty.
     std::string ResolvePath(std::string path) const;
+    // A file name used as written (a button's font): refused like a
+    // resolved path that leaves the data root.
+    static std::string CheckedPath(const std::string& path);
     // Any of transformable, rotate, scale, flip is written.
     static bool IsTransformable(pugi::xml_node node);
 
@@ -73,7 +76,11 @@ public:
     IChildable* ReadImage(pugi::xml_node node);
     IChildable* ReadAnimation(pugi::xml_node node);
     IChildable* ReadRect(pugi::xml_node node);
+    IChildable* ReadButton(pugi::xml_node node);
+    IChildable* ReadButtonSizable(pugi::xml_node node);
     CCheckBox* ReadCheckBox(pugi::xml_node node);
+    IChildable* ReadTextEdit(pugi::xml_node node);
+    IChildable* ReadSlider(pugi::xml_node node);
     IChildable* ReadText(pugi::xml_node node);
     IChildable* ReadPoint(pugi::xml_node node);
     IChildable* ReadParticleSystem(pugi::xml_node node);

@@ -10,6 +10,9 @@
 #include "framework/text_label.h"
 #include "framework/text_label_bm.h"
 #include "framework/translation.h"
+#include "gui/button.h"
+#include "gui/slider.h"
+#include "gui/text_edit.h"
 
 namespace {
 
@@ -24,6 +27,14 @@ IChildable* MakeLabel(bool bitmapFont, bool transformable, const std::string& fo
     }
     if (transformable) return new CTextLabelTrasform<T>(font, text, align);
     return new CTextLabel<T>(font, text, align);
+}
+
+// A button's label: made only when both textSt and font are written; the
+// font name is used as written.
+CTextLabelBM<unsigned short>* ButtonLabel(pugi::xml_node node) {
+    if (!node.attribute("textSt") || !node.attribute("font")) return nullptr;
+    return new CTextLabelBM<unsigned short>(CGuiLayout::CheckedPath(node.attribute("font").value()),
+                                            CTranslation::Get().GetString(node.attribute("textSt").value()), 0);
 }
 
 }  // namespace
@@ -139,6 +150,29 @@ IChildable* CGuiLayout::ReadRect(pugi::xml_node node) {
     return rect;
 }
 
+IChildable* CGuiLayout::ReadButton(pugi::xml_node node) {
+    auto path = [&](const char* name) { return ResolvePath(node.attribute(name).value()); };
+    CButton* button = new CButton(path("normal"), path("pressed"), path("covered"), path("disabled"), "", "");
+    if (CTextLabelBM<unsigned short>* label = ButtonLabel(node)) {
+        if (pugi::xml_attribute a = node.attribute("shiftText")) label->SetPos(ParseVec2(a.value()));
+        button->SetLabel(label);
+    }
+    if (node.attribute("switchTime")) button->SetSwitchTime(FloatAttr(node, "switchTime"));
+    if (pugi::xml_attribute a = node.attribute("pressShift")) button->SetPressShift(ParseVec2(a.value()));
+    ReadCommon(node, button);
+    return button;
+}
+
+IChildable* CGuiLayout::ReadButtonSizable(pugi::xml_node node) {
+    const vec2 size = ParseVec2(node.attribute("size").value());
+    auto path = [&](const char* name) { return ResolvePath(node.attribute(name).value()); };
+    CButton* button = new CSizableButtonText(size, path("normal"), path("pressed"), path("covered"), path("disabled"));
+    if (CTextLabelBM<unsigned short>* label = ButtonLabel(node)) button->SetLabel(label);
+    if (node.attribute("switchTime")) button->SetSwitchTime(FloatAttr(node, "switchTime"));
+    ReadCommon(node, button);
+    return button;
+}
+
 CCheckBox* CGuiLayout::ReadCheckBox(pugi::xml_node node) {
     if (!node.attribute("imgChecked")) Report("Set imgChecked to CheckBox!");
     if (!node.attribute("imgUnChecked")) Report("Set imgUnChecked to CheckBox!");
@@ -161,6 +195,44 @@ CCheckBox* CGuiLayout::ReadCheckBox(pugi::xml_node node) {
     if (pugi::xml_attribute a = node.attribute("shiftText")) box->SetShiftText(ParseVec2(a.value()));
     ReadCommon(node, box);
     return box;
+}
+
+IChildable* CGuiLayout::ReadTextEdit(pugi::xml_node node) {
+    if (!node.attribute("imgBg")) Report("Set imgBg to TextEdit!");
+    if (!node.attribute("imgCursor")) Report("Set imgCursor to TextEdit!");
+    if (!node.attribute("font")) Report("Set font to TextEdit!");
+    auto path = [&](const char* name) { return ResolvePath(node.attribute(name).value()); };
+    CTextEdit* edit = new CTextEdit(path("imgBg"), path("imgCursor"), path("font"));
+    if (pugi::xml_attribute a = node.attribute("shiftLabel")) edit->SetShiftLabel(ParseVec2(a.value()));
+    if (pugi::xml_attribute a = node.attribute("shiftCursor")) edit->SetShiftCursor(ParseVec2(a.value()));
+    if (node.attribute("maxTextSize")) edit->SetMaxTextSize(FloatAttr(node, "maxTextSize"));
+    if (pugi::xml_attribute a = node.attribute("align")) {
+        const std::string align = a.value();
+        if (align == "Left") edit->SetAlign(CTextEdit::kAlignLeft);
+        else if (align == "Right") edit->SetAlign(CTextEdit::kAlignRight);
+        else if (align == "Center") edit->SetAlign(CTextEdit::kAlignCenter);
+    }
+    if (node.attribute("blinkTime")) edit->SetBlinkTime(FloatAttr(node, "blinkTime"));
+    if (pugi::xml_attribute a = node.attribute("text")) edit->SetText(CTranslation::Get().GetString(a.value()));
+    if (pugi::xml_attribute a = node.attribute("colorText")) edit->SetTextColor(ParseColor(a.value()));
+    ReadCommon(node, edit);
+    return edit;
+}
+
+IChildable* CGuiLayout::ReadSlider(pugi::xml_node node) {
+    if (!node.attribute("imgTrack")) Report("Set imgTrack to Slider!");
+    if (!node.attribute("imgBg")) Report("Set imgBg to Slider!");
+    if (!node.attribute("imgBtnNorm")) Report("Set imgBtnNorm to Slider!");
+    auto path = [&](const char* name) { return ResolvePath(node.attribute(name).value()); };
+    CSlider* slider = new CSlider(path("imgTrack"), path("imgBg"), path("imgBtnNorm"), "", "");
+    if (node.attribute("imgBtnLight")) slider->SetImages("", "", "", path("imgBtnLight"), "");
+    if (node.attribute("imgBtnPress")) slider->SetImages("", "", "", "", path("imgBtnPress"));
+    if (pugi::xml_attribute a = node.attribute("shiftBg")) slider->SetShiftBg(ParseVec2(a.value()));
+    if (pugi::xml_attribute a = node.attribute("shiftTrack")) slider->SetShiftTrack(ParseVec2(a.value()));
+    if (pugi::xml_attribute a = node.attribute("shiftBtn")) slider->SetShiftBtn(ParseVec2(a.value()));
+    if (node.attribute("value")) slider->SetValue(FloatAttr(node, "value"));
+    ReadCommon(node, slider);
+    return slider;
 }
 
 IChildable* CGuiLayout::ReadText(pugi::xml_node node) {

@@ -12,6 +12,9 @@
 #include "framework/particle_system.h"
 #include "framework/text_label_bm.h"
 #include "framework/utils.h"
+#include "gui/button.h"
+#include "gui/slider.h"
+#include "gui/text_edit.h"
 #include "tests/gui/layout_fixture.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +92,37 @@ TEST_F(GalleryTest, EveryElementIsBuiltWithItsAttributes) {
     EXPECT_NE(sound->GetDisabledImage(), nullptr);
     EXPECT_EQ(sound->GetSpace(), vec2(8, 0));
 
+    auto* ok = gallery.FindChild<CButton>("ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->GetSize(), vec2(160, 44));
+    EXPECT_NE(ok->GetDisabledImage(), nullptr);
+    ASSERT_NE(ok->GetTextLabel(), nullptr);
+    EXPECT_EQ(ok->GetTextLabel()->GetText(), u"OK");
+    EXPECT_EQ(ok->GetSwitchTime(), 0.15f);
+    EXPECT_EQ(ok->GetPressShift(), vec2(1, 2));
+    EXPECT_EQ(ok->GetPos(), vec2(700, 620));
+    auto* cancel = gallery.FindChild<CSizableButtonText>("cancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->GetSize(), vec2(176, 48));
+    EXPECT_NE(cancel->GetPressedImage(), nullptr);
+    ASSERT_NE(cancel->GetTextLabel(), nullptr);
+    EXPECT_EQ(cancel->GetTextLabel()->GetText(), u"Cancel");
+
+    auto* name = gallery.FindChild<CTextEdit>("playerName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetText(), u"Player");
+    EXPECT_EQ(name->GetSize(), vec2(220, 36));
+    EXPECT_EQ(name->GetMaxTextSize(), 200.0f);
+    EXPECT_EQ(name->GetAlign(), CTextEdit::kAlignLeft);
+    EXPECT_EQ(name->GetBlinkTime(), 0.6f);
+    EXPECT_EQ(Text(name->GetTextColor()), "20,20,40,255");
+    auto* volume = gallery.FindChild<CSlider>("volume");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_NEAR(volume->GetValue(), 0.7f, 1e-6);
+    EXPECT_NE(volume->GetBtnLightImage(), nullptr);
+    EXPECT_NE(volume->GetBtnPressImage(), nullptr);
+    EXPECT_EQ(volume->GetShiftBtn(), vec2(0, -6));
+
     auto* spot = gallery.FindChild<CPointChild>("popupSpot");
     ASSERT_NE(spot, nullptr);
     EXPECT_EQ(spot->CDrawObject::GetPos(), vec2(700, 380));
@@ -124,6 +158,8 @@ TEST_F(GalleryTest, ThePopUpAndTheActionDefinitionsBuild) {
     auto* panel = gallery.FindChild<CDrawObjectTransform>("panel");
     CAction spin = gallery.GetLayout()->CreateAction("spin", {{"target", panel}});
     ASSERT_FALSE(spin.IsEmpty());
+    CAction press = gallery.GetLayout()->CreateAction("press", {{"button", gallery.FindChild<CButton>("ok")}});
+    EXPECT_FLOAT_EQ(press.GetImpl()->GetDuration(), 0.1f);
     CAction pulse = gallery.GetLayout()->CreateAction("pulse", {{"target", panel}});
     ASSERT_FALSE(pulse.IsEmpty());
     popup->Run(spin);

@@ -11,6 +11,9 @@
 #include "framework/particle_system.h"
 #include "framework/text_label_bm.h"
 #include "framework/utils.h"
+#include "gui/button.h"
+#include "gui/slider.h"
+#include "gui/text_edit.h"
 #include "tests/gui/layout_fixture.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +287,144 @@ TEST_F(ElementTest, ACheckBoxTakesTheCommonAttributesToo) {
     m_layer.UpdateTree(1.0f);
     EXPECT_EQ(box->GetCheckImage()->GetOpacity(), 1.0f) << "the check mark fades in";
     EXPECT_TRUE(Boxes().empty());
+}
+
+
+TEST_F(ElementTest, ButtonsTakeTheirPicturesLabelAndTimes) {
+    auto* button = dynamic_cast<CButton*>(Build(R"(<Button name="ok" normal="box.tga" pressed="check.tga"
+        covered="off.tga" disabled="/data/common/light.tga" textSt="music" font="data/menu/f.fnt" shiftText="5,6"
+        switchTime="0.25" pressShift="1,2" position="30,40"/>)"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->GetNormalImage(), nullptr);
+    EXPECT_NE(button->GetPressedImage(), nullptr);
+    EXPECT_NE(button->GetCoveredImage(), nullptr);
+    EXPECT_NE(button->GetDisabledImage(), nullptr);
+    EXPECT_EQ(button->GetSize(), vec2(32, 32));
+    ASSERT_NE(button->GetTextLabel(), nullptr);
+    EXPECT_EQ(typeid(*button->GetLabel()), typeid(CTextLabelBM<unsigned short>));
+    EXPECT_EQ(button->GetTextLabel()->GetText(), u"AAAAAAAAAA");
+    EXPECT_EQ(button->GetTextLabel()->GetAlign(), 0);
+    EXPECT_EQ(button->GetTextLabel()->GetPos(), vec2(5, 3)) << "its shift, lifted by the button";
+    EXPECT_EQ(button->GetSwitchTime(), 0.25f);
+    EXPECT_EQ(button->GetPressShift(), vec2(1, 2));
+    EXPECT_EQ(button->GetPos(), vec2(30, 40));
+    EXPECT_EQ(m_layout->GetNamed().at("ok"), button);
+    EXPECT_TRUE(Boxes().empty());
+
+    // A label needs both textSt and font; without, nothing is said.
+    const char* const unlabelled[] = {
+        R"(<Button normal="box.tga" font="data/menu/f.fnt"/>)",
+        R"(<Button normal="box.tga" textSt="music"/>)",
+    };
+    for (const char* element : unlabelled) {
+        auto* plain = dynamic_cast<CButton*>(Build(element));
+        ASSERT_NE(plain, nullptr) << element;
+        EXPECT_EQ(plain->GetLabel(), nullptr) << element;
+        EXPECT_EQ(plain->GetCoveredImage(), nullptr) << element;
+    }
+    auto* empty = dynamic_cast<CButton*>(Build(R"(<Button/>)"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_NE(empty->GetNormalImage(), nullptr) << "a normal picture is always made";
+    // The font is used as written, but not from outside the data root.
+    auto* outside = dynamic_cast<CButton*>(Build(R"(<Button normal="box.tga" textSt="music" font="/etc/f.fnt"/>)"));
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: Path /etc/f.fnt leaves the data folder!"});
+}
+
+TEST_F(ElementTest, SizableButtonsStretchTheirFrames) {
+    for (const char* part : {"top_left", "top", "top_right", "left", "center", "right", "bottom_left", "bottom",
+                             "bottom_right"}) {
+        const std::string file = std::string("data/menu/frame_") + part + ".tga";
+        dir.Write(file, "");
+        WritePicture(dir.Path(file), 8, 8);
+    }
+    auto* button = dynamic_cast<CSizableButtonText*>(Build(R"(<ButtonSizable name="wide" size="64,24"
+        normal="frame_%s.tga" pressed="frame_%s.tga" textSt="music" font="data/menu/f.fnt" switchTime="0.5"
+        pressShift="3,3" shiftText="9,9"/>)"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetSize(), vec2(64, 24));
+    EXPECT_NE(button->GetPressedImage(), nullptr);
+    EXPECT_EQ(button->GetCoveredImage(), nullptr);
+    ASSERT_NE(button->GetTextLabel(), nullptr);
+    EXPECT_EQ(button->GetTextLabel()->GetPos(), vec2(-6, -3)) << "shiftText is not read for this kind";
+    EXPECT_EQ(button->GetSwitchTime(), 0.5f);
+    EXPECT_EQ(button->GetPressShift(), vec2()) << "nor pressShift";
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ElementTest, TextEditsTakeEveryAttribute) {
+    auto* edit = dynamic_cast<CTextEdit*>(Build(R"(<TextEdit name="player" imgBg="wide.tga" imgCursor="off.tga"
+        font="f.fnt" shiftLabel="4,2" shiftCursor="1,1" maxTextSize="30" align="Right" blinkTime="0.75"
+        text="music" colorText="1,2,3" position="10,10"/>)"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_NE(edit->GetBgImage(), nullptr);
+    EXPECT_NE(edit->GetCursorImage(), nullptr);
+    ASSERT_NE(edit->GetLabel(), nullptr);
+    EXPECT_EQ(edit->GetShiftLabel(), vec2(4, 2));
+    EXPECT_EQ(edit->GetShiftCursor(), vec2(1, 1));
+    EXPECT_EQ(edit->GetMaxTextSize(), 30.0f);
+    EXPECT_EQ(edit->GetAlign(), CTextEdit::kAlignRight);
+    EXPECT_EQ(edit->GetBlinkTime(), 0.75f);
+    EXPECT_EQ(edit->GetText(), u"") << "the translation is wider than the field allows";
+    EXPECT_EQ(Text(edit->GetTextColor()), "1,2,3,255");
+    EXPECT_EQ(edit->GetPos(), vec2(10, 10));
+    auto* roomy = dynamic_cast<CTextEdit*>(
+        Build(R"(<TextEdit imgBg="wide.tga" imgCursor="off.tga" font="f.fnt" maxTextSize="300" text="music"/>)"));
+    ASSERT_NE(roomy, nullptr);
+    EXPECT_EQ(roomy->GetText(), u"AAAAAAAAAA");
+    EXPECT_TRUE(Boxes().empty());
+
+    const struct {
+        const char* align;
+        int want;
+    } aligns[] = {{"Left", CTextEdit::kAlignLeft}, {"Right", CTextEdit::kAlignRight}, {"Center", CTextEdit::kAlignCenter},
+                  {"right", CTextEdit::kAlignLeft}, {"CENTER", CTextEdit::kAlignLeft}, {"", CTextEdit::kAlignLeft}};
+    for (const auto& c : aligns) {
+        auto* e = dynamic_cast<CTextEdit*>(
+            Build(std::string(R"(<TextEdit imgBg="wide.tga" imgCursor="off.tga" font="f.fnt" align=")") + c.align + "\"/>"));
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->GetAlign(), c.want) << c.align;
+    }
+}
+
+TEST_F(ElementTest, SlidersTakeEveryAttribute) {
+    auto* slider = dynamic_cast<CSlider*>(Build(R"(<Slider name="music" imgTrack="wide.tga" imgBg="box.tga"
+        imgBtnNorm="off.tga" imgBtnLight="check.tga" imgBtnPress="/data/common/light.tga" shiftBg="1,1"
+        shiftTrack="2,2" shiftBtn="3,3" value="0.25" position="5,5"/>)"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_NE(slider->GetTrackImage(), nullptr);
+    EXPECT_NE(slider->GetBgImage(), nullptr);
+    EXPECT_NE(slider->GetBtnImage(), nullptr);
+    EXPECT_NE(slider->GetBtnLightImage(), nullptr);
+    EXPECT_NE(slider->GetBtnPressImage(), nullptr);
+    EXPECT_EQ(slider->GetShiftBg(), vec2(1, 1));
+    EXPECT_EQ(slider->GetShiftTrack(), vec2(2, 2));
+    EXPECT_EQ(slider->GetShiftBtn(), vec2(3, 3));
+    EXPECT_EQ(slider->GetValue(), 0.25f);
+    EXPECT_EQ(slider->GetPos(), vec2(5, 5));
+    auto* bare = dynamic_cast<CSlider*>(Build(R"(<Slider imgTrack="wide.tga" imgBg="box.tga" imgBtnNorm="off.tga"/>)"));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->GetBtnLightImage(), nullptr);
+    EXPECT_EQ(bare->GetBtnPressImage(), nullptr);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ElementTest, MissingWidgetAttributesAreReportedInOrder) {
+    const struct {
+        const char* element;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"<Slider/>", {"Error: Set imgTrack to Slider!", "Error: Set imgBg to Slider!", "Error: Set imgBtnNorm to Slider!"}},
+        {"<Slider imgBg=\"box.tga\"/>", {"Error: Set imgTrack to Slider!", "Error: Set imgBtnNorm to Slider!"}},
+        {"<TextEdit/>", {"Error: Set imgBg to TextEdit!", "Error: Set imgCursor to TextEdit!", "Error: Set font to TextEdit!"}},
+        {"<TextEdit imgBg=\"box.tga\" font=\"f.fnt\"/>", {"Error: Set imgCursor to TextEdit!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        boxes.Clear();
+        EXPECT_NE(Build(c.element), nullptr);
+        EXPECT_EQ(Boxes(), c.reports);
+    }
 }
 
 }  // namespace
