@@ -117,8 +117,9 @@ vec2 CPositionCorrector::TargetPos() const { return m_kind == 0 ? m_transform->G
 
 void CPositionCorrector::Update(float dt) {
     (void)dt;
-    // With nothing (left) to move, the square only stands in the way.
-    if (m_kind < 0 || !IChildable::IsAlive(m_targetId)) {
+    // Outside developer mode, or with nothing (left) to move, the square
+    // only stands in the way.
+    if (!Working()) {
         if (GetParent() && IsLive()) Destroy();
         return;
     }

@@ -6,8 +6,9 @@
 // came from: a layout XML file, an ini file, or else "Corrector.ini".
 //
 // Correctors only act in developer mode (game.ini [main] debug): otherwise
-// they draw nothing, let every event through and write nothing, so a
-// shipped layout that asks for them cannot make a click rewrite data files.
+// they draw nothing, let every event through, write nothing and take
+// themselves out of the scene at their first update, so a shipped layout
+// that asks for them cannot make a click rewrite data files.
 //
 // Writes stay inside the data root: a path that is absolute or climbs out
 // with ".." is refused. An XML file is only written when it is the plain

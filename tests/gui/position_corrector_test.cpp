@@ -11,7 +11,7 @@
 #include "framework/layer.h"
 #include "framework/scene_root.h"
 #include "platform/window/message_box.h"
-#include "tests/engine/user_fixture.h"
+#include "tests/engine/renderer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -368,6 +368,13 @@ TEST_F(CorrectorTest, OutsideDeveloperModeItDoesNothing) {
     g_sysDebug = 1;
     EXPECT_TRUE(Down(vec2(110, 50)));
     EXPECT_EQ(Read("data/a.xml"), "<Data><Image name=\"btn\" position=\"101,50\"/></Data>");
+
+    // At its first update outside developer mode it leaves the scene.
+    g_sysDebug = 0;
+    const int id = c->GetId();
+    root->UpdateTree(0.1f);
+    EXPECT_FALSE(IChildable::IsAlive(id));
+    EXPECT_TRUE(layer->HasChild(target));
 }
 
 TEST_F(CorrectorTest, AnObjectDeletedBeforeItsSquareIsNeverTouched) {
@@ -405,6 +412,52 @@ TEST_F(CorrectorTest, AnObjectItCannotMoveIsReportedAndLeftAlone) {
     EXPECT_FALSE(IChildable::IsAlive(id));
     EXPECT_TRUE(layer->HasChild(other));
     EXPECT_FALSE(Exists(dir.Path("Corrector.ini")));
+}
+
+// The square in its colour with a black dot at its centre, following the
+// object; nothing outside developer mode.
+struct CorrectorPixels : PixelTest {
+    void SetUp() override {
+        PixelTest::SetUp();
+        OpenGl(64, 64);
+        grBeginScene();
+        g_sysDebug = 1;
+    }
+    void TearDown() override {
+        g_sysDebug = 0;
+        grPresent(nullptr, nullptr);
+        PixelTest::TearDown();
+    }
+};
+
+TEST_F(CorrectorPixels, TheSquareHasAMarkAtItsCentre) {
+    const uint32_t kRed = 0xFFFF0000u, kBlack = 0xFF000000u;
+    CLayer layer;
+    auto* target = new Mover(vec2(32, 32));
+    layer.AddChild(target);
+    CPositionCorrector* c = new CPositionCorrector(target, "box", vec2(30, 30), vec2(0, 0), sColor4c(255, 0, 0, 255));
+    layer.DrawTree();
+    EXPECT_EQ(At(17, 17), kRed);
+    EXPECT_EQ(At(46, 46), kRed);
+    EXPECT_EQ(At(16, 17), kBlack);
+    EXPECT_EQ(At(47, 46), kBlack);
+    EXPECT_EQ(At(30, 30), kRed);
+    EXPECT_EQ(At(31, 31), kBlack);
+    EXPECT_EQ(At(32, 32), kBlack);
+    EXPECT_EQ(At(33, 33), kRed);
+
+    const sColor4c black(0, 0, 0, 255);
+    c->MoveBy(vec2(4, 0));
+    grClear(nullptr, &black);
+    layer.DrawTree();
+    EXPECT_EQ(At(20, 17), kBlack);
+    EXPECT_EQ(At(21, 17), kRed);
+    EXPECT_EQ(At(36, 32), kBlack);
+
+    g_sysDebug = 0;
+    grClear(nullptr, &black);
+    layer.DrawTree();
+    EXPECT_EQ(At(30, 30), kBlack);
 }
 
 }  // namespace
