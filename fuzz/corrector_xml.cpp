@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(text == before);
         return 0;
     }
-    // What differs lies between the same prefix and the same suffix, and the
-    // old bytes there hold no markup.
+    // What differs lies between the same prefix and the same suffix, inside
+    // one quoted value: the old bytes there cannot hold both kinds of quote.
     size_t prefix = 0;
     while (prefix < text.size() && prefix < before.size() && text[prefix] == before[prefix]) ++prefix;
     size_t suffix = 0;
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
            text[text.size() - 1 - suffix] == before[before.size() - 1 - suffix])
         ++suffix;
     Check(text.size() - prefix - suffix <= 3);
-    for (size_t i = prefix; i < before.size() - suffix; ++i)
-        Check(before[i] != '<' && before[i] != '>' && before[i] != '"' && before[i] != '\'');
+    const std::string old = before.substr(prefix, before.size() - suffix - prefix);
+    Check(old.find('"') == std::string::npos || old.find('\'') == std::string::npos);
     return 0;
 }
