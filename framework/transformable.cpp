@@ -108,7 +108,13 @@ vec2 ITransformable::NodeToLocal(const ITransformable* from, vec2 p) const {
 
 void ITransformable::SnapToPixel() {
     vec2 origin = LocalToWorld(vec2(0, 0));
-    MoveBy(GlobalToLocal(vec2(std::ceil(origin.x), std::ceil(origin.y))));
+    // The inverse matrix leaves a little float noise in every snap; without
+    // the tolerance a node under an earlier snapped one would go a whole
+    // pixel on.
+    const float kNoise = 1e-3f;
+    const vec2 snapped(std::ceil(origin.x - kNoise), std::ceil(origin.y - kNoise));
+    if (snapped == origin) return;
+    MoveBy(GlobalToLocal(snapped));
 }
 
 // The very first use pushes once on the renderer's stack; from then on

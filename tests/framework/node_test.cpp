@@ -247,4 +247,25 @@ TEST(TransformableTest, SnapToPixelRoundsTheWorldOriginUp) {
     EXPECT_NEAR(origin.y, -3, 1e-4f);
 }
 
+TEST(TransformableTest, SnappingUnderSnappedNodesKeepsWholePixels) {
+    // Each level is snapped as a placing layer does it; the float noise of
+    // one snap must not push the next level a whole pixel on.
+    CLayer top;
+    top.Move(vec2(10.5f, 99.75f));
+    CLayer* parent = &top;
+    vec2 want(11, 100);
+    const vec2 steps[] = {{0, 0}, {4, 15}, {10, 0}, {-10, 1}, {75, 15}, {3, 7}};
+    for (const vec2& step : steps) {
+        CLayer* child = new CLayer();
+        parent->AddChild(child, 0);
+        child->Move(step);
+        child->SnapToPixel();
+        want = want + step;
+        const vec2 origin = child->LocalToWorld(vec2(0, 0));
+        EXPECT_NEAR(origin.x, want.x, 1e-3f);
+        EXPECT_NEAR(origin.y, want.y, 1e-3f);
+        parent = child;
+    }
+}
+
 }  // namespace
