@@ -185,6 +185,7 @@ IChildable* CGuiLayout::CreateElement(pugi::xml_node node) {
     if (kind == "Rect") return ReadRect(node);
     if (kind == "Button") return ReadButton(node);
     if (kind == "ButtonSizable") return ReadButtonSizable(node);
+    if (kind == "List") return ReadList(node);
     if (kind == "CheckBox") return ReadCheckBox(node);
     if (kind == "TextEdit") return ReadTextEdit(node);
     if (kind == "Slider") return ReadSlider(node);

@@ -78,6 +78,7 @@ public:
     IChildable* ReadRect(pugi::xml_node node);
     IChildable* ReadButton(pugi::xml_node node);
     IChildable* ReadButtonSizable(pugi::xml_node node);
+    IChildable* ReadList(pugi::xml_node node);
     CCheckBox* ReadCheckBox(pugi::xml_node node);
     IChildable* ReadTextEdit(pugi::xml_node node);
     IChildable* ReadSlider(pugi::xml_node node);
@@ -106,6 +107,10 @@ public:
     // Checks a tween's attributes (each fault reported) and finds its
     // target; null when the target is not in objects.
     IChildable* GetTweenTarget(pugi::xml_node node, const Objects& objects);
+
+    // The position corrector of a node whose element asks for one (and whose
+    // layout allows it); it saves moves into this layout's file.
+    void AddCorrector(pugi::xml_node node, IChildable* child);
 
     // Registers node under the element's name attribute, when there is one.
     void ApplyName(pugi::xml_node node, IChildable* child);

@@ -11,6 +11,8 @@
 #include "framework/text_label_bm.h"
 #include "framework/translation.h"
 #include "gui/button.h"
+#include "gui/list.h"
+#include "gui/position_corrector.h"
 #include "gui/slider.h"
 #include "gui/text_edit.h"
 
@@ -77,6 +79,7 @@ void CGuiLayout::ReadCommon(pugi::xml_node node, IChildable* child) {
         else if (CDrawObject* picture = dynamic_cast<CDrawObject*>(child)) picture->SetPos(ParseVec2(a.value()));
     }
     ApplyName(node, child);
+    AddCorrector(node, child);
     child->SetVisible(node.attribute("visible").as_bool(true));
     child->SetPause(node.attribute("pause").as_bool(false));
     child->SetMouseEnable(node.attribute("mouseEnable").as_bool(true));    // after pause: it has the last word
@@ -102,6 +105,14 @@ void CGuiLayout::ReadCommon(pugi::xml_node node, IChildable* child) {
         if (node.attribute("alpha")) colour->SetOpacity(FloatAttr(node, "alpha"));
         else if (node.attribute("opacity")) colour->SetOpacity(FloatAttr(node, "opacity"));
     }
+}
+
+void CGuiLayout::AddCorrector(pugi::xml_node node, IChildable* child) {
+    if (!m_correct || !node.attribute("correct").as_bool()) return;
+    auto* corrector = new CPositionCorrector(child, child->GetName(), vec2(30, 30), vec2(0, 0), sColor4c(0, 0, 0, 100));
+    corrector->SetSource(m_path, child->GetName(), "position");
+    // Without a scene to stand in, the corrector belongs to nobody.
+    if (!corrector->GetParent()) delete corrector;
 }
 
 void CGuiLayout::ReadDrawObject(pugi::xml_node node, CDrawObject* object, IChildable* child) {
@@ -171,6 +182,17 @@ IChildable* CGuiLayout::ReadButtonSizable(pugi::xml_node node) {
     if (node.attribute("switchTime")) button->SetSwitchTime(FloatAttr(node, "switchTime"));
     ReadCommon(node, button);
     return button;
+}
+
+IChildable* CGuiLayout::ReadList(pugi::xml_node node) {
+    CListGUI* list = new CListGUI(FloatAttr(node, "space"));
+    if (pugi::xml_attribute a = node.attribute("shiftLeftLayers")) list->SetShiftLeftLayers(ParseVec2(a.value()));
+    if (pugi::xml_attribute a = node.attribute("shiftRightLayers")) list->SetShiftRightLayers(ParseVec2(a.value()));
+    if (pugi::xml_attribute a = node.attribute("shiftCenterLayers")) list->SetShiftCenterLayers(ParseVec2(a.value()));
+    if (node.attribute("timeToSelect")) list->SetTimeToSelect(FloatAttr(node, "timeToSelect"));
+    if (node.attribute("timeToHighlight")) list->SetTimeToHighlight(FloatAttr(node, "timeToHighlight"));
+    ReadCommon(node, list);
+    return list;
 }
 
 CCheckBox* CGuiLayout::ReadCheckBox(pugi::xml_node node) {
@@ -258,6 +280,7 @@ IChildable* CGuiLayout::ReadPoint(pugi::xml_node node) {
     CPointChild* point = new CPointChild();
     point->SetPos(ParseVec2(node.attribute("position").value()));
     ApplyName(node, point);
+    AddCorrector(node, point);
     return point;
 }
 

@@ -10,9 +10,12 @@
 #include "framework/draw_object.h"
 #include "framework/faid.h"
 #include "framework/particle_system.h"
+#include "framework/scene_root.h"
 #include "framework/text_label_bm.h"
 #include "framework/utils.h"
 #include "gui/button.h"
+#include "gui/list.h"
+#include "gui/position_corrector.h"
 #include "gui/slider.h"
 #include "gui/text_edit.h"
 #include "tests/gui/layout_fixture.h"
@@ -123,6 +126,11 @@ TEST_F(GalleryTest, EveryElementIsBuiltWithItsAttributes) {
     EXPECT_NE(volume->GetBtnPressImage(), nullptr);
     EXPECT_EQ(volume->GetShiftBtn(), vec2(0, -6));
 
+    auto* levels = gallery.FindChild<CListGUI>("levels");
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->GetShiftRightLayers(), vec2(-8, 0));
+    EXPECT_EQ(levels->GetPos(), vec2(700, 120));
+
     auto* spot = gallery.FindChild<CPointChild>("popupSpot");
     ASSERT_NE(spot, nullptr);
     EXPECT_EQ(spot->CDrawObject::GetPos(), vec2(700, 380));
@@ -167,6 +175,24 @@ TEST_F(GalleryTest, ThePopUpAndTheActionDefinitionsBuild) {
     for (int i = 0; i < 20; ++i) popup->UpdateTree(0.05f);
     EXPECT_TRUE(pulse.IsRunning()) << "pulses for ever";
     EXPECT_NE(panel->GetAngle(), 0.0f);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+}
+
+
+TEST_F(GalleryTest, TheLabelThatAsksForACorrectorGetsOne) {
+    CLayer root;
+    CSceneRoot::SetRoot(&root);
+    {
+        CGuiLayer gallery("data/menu/gallery/gallery.xml");
+        ASSERT_EQ(root.GetChildCount(), 1);
+        auto* corrector = dynamic_cast<CPositionCorrector*>(root.GetChild(0));
+        ASSERT_NE(corrector, nullptr);
+        EXPECT_EQ(corrector->GetPath(), "data/menu/gallery/gallery.xml");
+        EXPECT_EQ(corrector->GetSection(), "note");
+        root.RemoveAllChildren();
+        root.UpdateTree(0);
+    }
+    CSceneRoot::SetRoot(nullptr);
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }
 

@@ -11,7 +11,10 @@
 #include "framework/particle_system.h"
 #include "framework/text_label_bm.h"
 #include "framework/utils.h"
+#include "framework/scene_root.h"
 #include "gui/button.h"
+#include "gui/list.h"
+#include "gui/position_corrector.h"
 #include "gui/slider.h"
 #include "gui/text_edit.h"
 #include "tests/gui/layout_fixture.h"
@@ -425,6 +428,65 @@ TEST_F(ElementTest, MissingWidgetAttributesAreReportedInOrder) {
         EXPECT_NE(Build(c.element), nullptr);
         EXPECT_EQ(Boxes(), c.reports);
     }
+}
+
+
+TEST_F(ElementTest, ListsTakeTheirShiftsAndTimes) {
+    auto* list = dynamic_cast<CListGUI*>(Build(R"(<List name="levels" space="4" shiftLeftLayers="1,2"
+        shiftRightLayers="3,4" shiftCenterLayers="5,6" timeToSelect="0.3" timeToHighlight="0.2" position="9,9"/>)"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetItemCount(), 0) << "the screens add the items";
+    EXPECT_EQ(list->GetShiftLeftLayers(), vec2(1, 2));
+    EXPECT_EQ(list->GetShiftRightLayers(), vec2(3, 4));
+    EXPECT_EQ(list->GetShiftCenterLayers(), vec2(5, 6));
+    // The times go to every row, and the space between the rows.
+    for (int i = 0; i < 2; ++i) list->AddItem(new CListItem("", "data/menu/box.tga", ""));
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItem(1)->GetTimeToSelect(), 0.3f);
+    EXPECT_EQ(list->GetItem(1)->GetTimeToHighlight(), 0.2f);
+    EXPECT_EQ(list->GetSize().y, 32 + 4 + 32);
+    EXPECT_EQ(list->GetPos(), vec2(9, 9));
+    EXPECT_EQ(m_layout->GetNamed().at("levels"), list);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ElementTest, CorrectorsAreMadeWhereTheElementAndTheLayoutAllowThem) {
+    CLayer root;
+    CSceneRoot::SetRoot(&root);
+    const struct {
+        const char* element;
+        const char* data;
+        bool made;
+    } cases[] = {
+        {R"(<Image name="logo" file="box.tga" position="3,4" correct="1"/>)", "", true},
+        {R"(<Point name="spot" position="3,4" correct="yes"/>)", "", true},
+        {R"(<Text name="label" font="f.fnt" text="music" correct="1"/>)", "", true},
+        {R"(<Image name="logo" file="box.tga" correct="0"/>)", "", false},
+        {R"(<Image name="logo" file="box.tga"/>)", "", false},
+        {R"(<Image name="logo" file="box.tga" correct="1"/>)", "correct=\"false\"", false},
+        {R"(<Point name="spot" position="3,4" correct="1"/>)", "correct=\"0\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        const int before = root.GetChildCount();
+        IChildable* node = Build(c.element, c.data);
+        ASSERT_EQ(root.GetChildCount(), before + (c.made ? 1 : 0));
+        if (!c.made) continue;
+        CPositionCorrector* corrector = nullptr;    // the newest stands behind the older ones
+        for (int i = 0; i < root.GetChildCount(); ++i)
+            if (auto* found = dynamic_cast<CPositionCorrector*>(root.GetChild(i)); found && found->GetSection() == node->GetName())
+                corrector = found;
+        ASSERT_NE(corrector, nullptr);
+        EXPECT_EQ(corrector->GetPath(), "data/menu/options.xml");
+        EXPECT_EQ(corrector->GetSection(), node->GetName());
+        EXPECT_EQ(corrector->GetKey(), "position");
+        EXPECT_EQ(corrector->GetSize(), vec2(30, 30));
+        EXPECT_EQ(Text(corrector->GetOwnColor()), "0,0,0,100");
+    }
+    CSceneRoot::SetRoot(nullptr);
+    // Without a scene the corrector has nowhere to stand and is not kept.
+    Build(R"(<Image name="logo" file="box.tga" correct="1"/>)");
+    EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace
