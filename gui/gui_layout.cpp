@@ -77,8 +77,7 @@ CGuiLayout::CGuiLayout(const std::string& path)
 
 void CGuiLayout::Report(const std::string& text) { sysMessageBox(text.c_str(), "Error", 0); }
 
-float CGuiLayout::FloatAttr(pugi::xml_node node, const char* name) {
-    const std::string text = node.attribute(name).value();
+float CGuiLayout::ParseFloat(const std::string& text) {
     float v = 0;
     return ReadFloat(text.data(), text.data() + text.size(), &v) ? v : 0.0f;
 }

@@ -120,8 +120,10 @@ public:
 
     // The one way every loader message is shown: caption "Error", flags 0.
     static void Report(const std::string& text);
+    // The leading decimal number of the text, 0 when there is none.
+    static float ParseFloat(const std::string& text);
     // The leading decimal number of the attribute, 0 when there is none.
-    static float FloatAttr(pugi::xml_node node, const char* name);
+    static float FloatAttr(pugi::xml_node node, const char* name) { return ParseFloat(node.attribute(name).value()); }
     // The leading decimal integer of the attribute, 0 when there is none.
     static int IntAttr(pugi::xml_node node, const char* name);
 

@@ -91,7 +91,7 @@ void CGuiLayout::ReadCommon(pugi::xml_node node, IChildable* child) {
         if (pugi::xml_attribute a = node.attribute("scale")) {
             std::string text = a.value();
             RemoveSpaces(text);
-            if (text.find(',') == std::string::npos) transform->Scale(FloatAttr(node, "scale"));
+            if (text.find(',') == std::string::npos) transform->Scale(ParseFloat(text));
             else transform->Scale(ParseVec2(text));
         }
         if (pugi::xml_attribute a = node.attribute("flip")) {

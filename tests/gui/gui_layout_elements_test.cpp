@@ -62,6 +62,7 @@ TEST_F(ElementTest, CommonTransformAttributes) {
         {"scale=\"2\"", {}, {2, 2}, {}, 0, false, false},
         {"scale=\"2,3\"", {}, {2, 3}, {}, 0, false, false},
         {"scale=\" 2 , 3 \"", {}, {2, 3}, {}, 0, false, false},
+        {"scale=\"1 5\"", {}, {15, 15}, {}, 0, false, false},    // spaces go before the number is read
         {"centerPos=\"16,8\"", {}, {1, 1}, {16, 8}, 0, false, false},
         {"flip=\"x\"", {}, {1, 1}, {}, 0, true, false},
         {"flip=\"y\"", {}, {1, 1}, {}, 0, false, true},
