@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = Folder();
     FILE* f = std::fopen((folder + "layout.xml").c_str(), "wb");
     if (!f) std::abort();
-    std::fwrite(data, 1, size, f);
+    if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
 
     CGuiLayer screen("layout.xml");
