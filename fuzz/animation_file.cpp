@@ -12,30 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/folders.h"
+#include "fuzz/data_folder.h"
 #include "framework/animation.h"
-#include "platform/window/message_box.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-std::string Folder() {
-    static const std::string folder = [] {
-        plat::SetMessageBoxSink([](const plat::MessageBoxRequest&) { return plat::MessageBoxResult::kOk; });
-        char pattern[] = "/tmp/fuzz_animation_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        // The log file goes to the current folder.
-        if (chdir(made) != 0) std::abort();
-        const std::string path = std::string(made) + "/";
-        sysSetStartFolder(path.c_str());
-        return path;
-    }();
-    return folder;
-}
+std::string Folder() { return FuzzDataFolder("fuzz_animation"); }
 
 void Write(const std::string& path, const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -46,24 +28,24 @@ void Write(const std::string& path, const std::string& text) {
 
 void Exercise(CAnimation* a) {
     const int count = a->GetFrameCount();
-    Check(count >= 0 && count <= 10000);
+    FuzzCheck(count >= 0 && count <= 10000);
     int last = 0;
     for (const CAnimation::SSpeedSegment& s : a->GetSpeedSegments()) {
-        Check(s.firstFrame >= last && s.firstFrame <= count);
+        FuzzCheck(s.firstFrame >= last && s.firstFrame <= count);
         last = s.firstFrame;
     }
-    for (const CAnimation::SFrameSound& s : a->GetFrameSounds()) Check(s.frame >= 0 && s.frame < count);
+    for (const CAnimation::SFrameSound& s : a->GetFrameSounds()) FuzzCheck(s.frame >= 0 && s.frame < count);
     a->GetDuration();
     for (float dt : {0.0f, 0.05f, 1.0f, 1000.0f, -3.0f}) {
         a->Update(dt);
-        Check(count == 0 || (a->GetCurrentFrame() >= 0 && a->GetCurrentFrame() < count));
+        FuzzCheck(count == 0 || (a->GetCurrentFrame() >= 0 && a->GetCurrentFrame() < count));
         a->GetSize();
         static_cast<CDrawObject*>(a)->GetPos();    // the picture position, not the node one
         a->GetSprite();
     }
     a->Play(count + 5, 0.5f);
     a->Update(0.5f);
-    Check(count == 0 || (a->GetCurrentFrame() >= 0 && a->GetCurrentFrame() < count));
+    FuzzCheck(count == 0 || (a->GetCurrentFrame() >= 0 && a->GetCurrentFrame() < count));
 }
 
 }  // namespace
@@ -80,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Exercise(a.get());
     std::unique_ptr<CDrawObject> copy(a->Clone());
     auto* clone = dynamic_cast<CAnimation*>(copy.get());
-    Check(clone && clone->GetFrameCount() == a->GetFrameCount());
+    FuzzCheck(clone && clone->GetFrameCount() == a->GetFrameCount());
     Exercise(clone);
     return 0;
 }

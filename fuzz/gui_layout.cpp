@@ -12,30 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/folders.h"
+#include "fuzz/data_folder.h"
 #include "gui/gui_layout.h"
-#include "platform/window/message_box.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-std::string Folder() {
-    static const std::string folder = [] {
-        plat::SetMessageBoxSink([](const plat::MessageBoxRequest&) { return plat::MessageBoxResult::kOk; });
-        char pattern[] = "/tmp/fuzz_layout_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        // The log file goes to the current folder.
-        if (chdir(made) != 0) std::abort();
-        const std::string path = std::string(made) + "/";
-        sysSetStartFolder(path.c_str());
-        return path;
-    }();
-    return folder;
-}
+std::string Folder() { return FuzzDataFolder("fuzz_layout"); }
 
 }  // namespace
 
@@ -49,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CGuiLayer screen("layout.xml");
     CGuiLayout* layout = screen.GetLayout();
-    Check(layout && layout->GetNamed().empty());
+    FuzzCheck(layout && layout->GetNamed().empty());
     for (int step = 0; step < 3; ++step) screen.UpdateTree(0.25f);
 
     int built = 0;
@@ -61,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             screen.Run(action);
         } else {
             std::unique_ptr<CGuiLayer> popup(layout->CreateLayer(name));
-            Check(layout->GetNamed().empty() && popup->GetLayout() == layout);
+            FuzzCheck(layout->GetNamed().empty() && popup->GetLayout() == layout);
             popup->UpdateTree(0.5f);
         }
     }

@@ -55,13 +55,7 @@ struct CheckBoxTest : SoundSceneTest {
         WritePicture(dir.Path("off.tga"), 32, 32);
     }
     void TearDown() override {
-        // The pictures go before the sprite table is emptied.
-        CSoundManager* manager = CSoundManager::Get();
-        root->RemoveChild(manager, false);
-        delete root;
-        root = new CLayer();
-        root->AddChild(manager, 0);
-        g_grSpriteTable.DeleteAll();
+        DeleteSceneAndSprites();
         SoundSceneTest::TearDown();
     }
 
@@ -77,16 +71,6 @@ struct CheckBoxTest : SoundSceneTest {
         box->OnChecked().AddFunc(&listener, &Listener::Checked);
         box->OnUnchecked().AddFunc(&listener, &Listener::Unchecked);
         return box;
-    }
-    bool Click(vec2 p, int button = 1, bool alreadyHandled = false) {
-        SEventHandled handled(alreadyHandled);
-        root->DispatchMouseDown(button, p, &handled);
-        return handled;
-    }
-    bool MoveTo(vec2 p, bool alreadyHandled = false) {
-        SEventHandled handled(alreadyHandled);
-        root->DispatchMouseMove(0, p, &handled);
-        return handled;
     }
     // The sounds made so far, by file name, in order of creation.
     static std::vector<std::string> Sounds() {
@@ -184,7 +168,7 @@ TEST_F(CheckBoxTest, ClicksStrictlyInsideToggleAndRunTheDelegates) {
     bool checked = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.p.x) + "," + std::to_string(c.p.y) + " button " + std::to_string(c.button));
-        EXPECT_EQ(Click(c.p, c.button, c.handledBefore), c.handled);
+        EXPECT_EQ(Down(c.p, c.button, c.handledBefore), c.handled);
         if (c.toggles) checked = !checked;
         EXPECT_EQ(box->IsChecked(), checked);
     }
@@ -195,10 +179,10 @@ TEST_F(CheckBoxTest, ClicksStrictlyInsideToggleAndRunTheDelegates) {
 TEST_F(CheckBoxTest, TheCheckMarkFadesInAndOut) {
     CCheckBox* box = MakeBox();
     box->SetTimeToCheck(0.2f);
-    Click(vec2(150, 60));
+    Down(vec2(150, 60));
     Step(2);    // 0.1 s of 0.2
     EXPECT_NEAR(box->GetCheckImage()->GetOpacity(), 0.5f, 0.01f);
-    Click(vec2(150, 60));    // turns back from where it is
+    Down(vec2(150, 60));    // turns back from where it is
     Step(1);
     EXPECT_NEAR(box->GetCheckImage()->GetOpacity(), 0.375f, 0.01f);    // a quarter of the way from 0.5 to 0
     Settle();
@@ -226,7 +210,7 @@ TEST_F(CheckBoxTest, AnUncheckableBoxRefusesClicksAndShowsNoHighlight) {
     CCheckBox* box = MakeBox();
     box->SetCheckable(false);
     EXPECT_EQ(box->GetDisabledImage()->GetOpacity(), 1.0f);
-    EXPECT_TRUE(Click(vec2(150, 60)));
+    EXPECT_TRUE(Down(vec2(150, 60)));
     EXPECT_FALSE(box->IsChecked());
     EXPECT_EQ(Sounds(), (Names{"invalid.wav"}));
     EXPECT_FALSE(MoveTo(vec2(150, 60)));
@@ -246,7 +230,7 @@ TEST_F(CheckBoxTest, AnUncheckableBoxRefusesClicksAndShowsNoHighlight) {
 TEST_F(CheckBoxTest, WithoutBoxOrCheckMarkAClickIsOnlyConsumed) {
     CCheckBox* box = new CCheckBox("", "box.tga", "", "");
     root->AddChild(box, -1);
-    EXPECT_TRUE(Click(vec2(10, 10)));
+    EXPECT_TRUE(Down(vec2(10, 10)));
     EXPECT_FALSE(box->IsChecked());
     EXPECT_TRUE(Sounds().empty());
 }

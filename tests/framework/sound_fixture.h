@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/debug_output.h"
+#include "engine/graphics/sprite.h"
 #include "framework/layer.h"
 #include "framework/sound_manager.h"
 #include "tests/engine/sound_fixture.h"
@@ -32,6 +33,36 @@ protected:
         manager->UpdateActions(0.0f);
         logSetOutputSink(m_oldSink);
         sound_test::SoundTest::TearDown();
+    }
+
+    // Deletes the scene under the root (pictures and all) and empties the
+    // sprite table, keeping the sound manager, whose players the base
+    // checks at its own teardown.
+    void DeleteSceneAndSprites() {
+        CSoundManager* manager = CSoundManager::Get();
+        root->RemoveChild(manager, false);
+        delete root;
+        root = new CLayer();
+        root->AddChild(manager, 0);
+        g_grSpriteTable.DeleteAll();
+    }
+
+    // Pointer events sent into the scene from the root; true when a node
+    // handled them.
+    bool Down(vec2 p, int button = 1, bool alreadyHandled = false) {
+        SEventHandled handled(alreadyHandled);
+        root->DispatchMouseDown(button, p, &handled);
+        return handled;
+    }
+    bool Up(vec2 p, int button = 1, bool alreadyHandled = false) {
+        SEventHandled handled(alreadyHandled);
+        root->DispatchMouseUp(button, p, &handled);
+        return handled;
+    }
+    bool MoveTo(vec2 p, bool alreadyHandled = false, int buttons = 0) {
+        SEventHandled handled(alreadyHandled);
+        root->DispatchMouseMove(buttons, p, &handled);
+        return handled;
     }
 
     // One frame of the game.

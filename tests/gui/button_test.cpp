@@ -79,13 +79,7 @@ struct ButtonTest : SoundSceneTest {
         layer = AddLayer();
     }
     void TearDown() override {
-        // The pictures go before the sprite table is emptied.
-        CSoundManager* manager = CSoundManager::Get();
-        root->RemoveChild(manager, false);
-        delete root;
-        root = new CLayer();
-        root->AddChild(manager, 0);
-        g_grSpriteTable.DeleteAll();
+        DeleteSceneAndSprites();
         SoundSceneTest::TearDown();
     }
 

@@ -67,12 +67,7 @@ struct ListTest : SoundSceneTest {
     }
     void TearDown() override {
         for (CListItem* row : refused) delete row;
-        CSoundManager* manager = CSoundManager::Get();
-        root->RemoveChild(manager, false);
-        delete root;
-        root = new CLayer();
-        root->AddChild(manager, 0);
-        g_grSpriteTable.DeleteAll();
+        DeleteSceneAndSprites();
         SoundSceneTest::TearDown();
     }
 
@@ -108,16 +103,6 @@ struct ListTest : SoundSceneTest {
         std::string s;
         for (CListItem* row : list->GetItems()) s += (s.empty() ? "" : " ") + row->GetName();
         return s;
-    }
-    bool Press(vec2 p, int button = 1, bool alreadyHandled = false) {
-        SEventHandled handled(alreadyHandled);
-        root->DispatchMouseDown(button, p, &handled);
-        return handled;
-    }
-    bool MoveTo(vec2 p, bool alreadyHandled = false) {
-        SEventHandled handled(alreadyHandled);
-        root->DispatchMouseMove(0, p, &handled);
-        return handled;
     }
     // A point inside the row at index, in screen space.
     vec2 Inside(int index) const {
@@ -355,7 +340,7 @@ TEST_F(ListTest, APressSelectsTheRowUnderItOrKeepsTheSelection) {
         AddRows("abc");
         list->GetItem(1)->Select();
         listener.calls.clear();
-        EXPECT_EQ(Press(c.at, c.button, c.handledBefore), c.handled);
+        EXPECT_EQ(Down(c.at, c.button, c.handledBefore), c.handled);
         std::string selected;
         for (CListItem* row : list->GetItems())
             if (row->IsSelected()) selected += row->GetName();
@@ -370,16 +355,16 @@ TEST_F(ListTest, AButtonInARowKeepsTheSelection) {
     b->AddContent(new PressTaker(), vec2(20, 20), CListItem::kCenter);
     list->GetItem(0)->Select();
     Step();
-    EXPECT_TRUE(Press(b->LocalToWorld(vec2(75, 15))));
+    EXPECT_TRUE(Down(b->LocalToWorld(vec2(75, 15))));
     EXPECT_TRUE(list->GetItem(0)->IsSelected());
     EXPECT_FALSE(b->IsSelected());
-    EXPECT_TRUE(Press(b->LocalToWorld(vec2(10, 15))));    // beside the button
+    EXPECT_TRUE(Down(b->LocalToWorld(vec2(10, 15))));    // beside the button
     EXPECT_TRUE(b->IsSelected());
 }
 
 TEST_F(ListTest, AnEmptyListTakesNoPress) {
-    EXPECT_FALSE(Press(kListPos + vec2(1, 1)));
-    EXPECT_FALSE(Press(kListPos + vec2(1, -1)));
+    EXPECT_FALSE(Down(kListPos + vec2(1, 1)));
+    EXPECT_FALSE(Down(kListPos + vec2(1, -1)));
     EXPECT_FALSE(list->IsClickPending());
 }
 
@@ -388,14 +373,14 @@ TEST_F(ListTest, TheSelectionFadesAndAPressOnEmptySpaceLeavesItShown) {
     AddRows("ab");
     CListItem* a = list->GetItem(0);
     EXPECT_EQ(a->GetTimeToSelect(), 0.2f);
-    Press(Inside(0));
+    Down(Inside(0));
     Step(2);
     EXPECT_NEAR(a->GetSelectPicture()->GetOpacity(), 0.5f, 0.01f);
     Settle();
     EXPECT_EQ(a->GetSelectPicture()->GetOpacity(), 1.0f);
 
     // The gap: a sees a deselect and a select, and its picture stays up.
-    Press(vec2(50, 122));
+    Down(vec2(50, 122));
     for (int i = 0; i < 5; ++i) {
         Step();
         EXPECT_EQ(a->GetSelectPicture()->GetOpacity(), 1.0f) << i;
@@ -449,11 +434,11 @@ TEST_F(ListTest, ASecondPressAtTheSameSpotSoonIsADoubleClick) {
         Fresh();
         AddRows("ab");
         const vec2 p = Inside(1);
-        Press(p);
+        Down(p);
         EXPECT_TRUE(list->IsClickPending());
         root->UpdateTree(c.wait);
         listener.calls.clear();
-        Press(p + c.move, c.button);
+        Down(p + c.move, c.button);
         EXPECT_EQ(!listener.calls.empty() && listener.calls[0] == "double b", c.isDouble);
         // A double click ends the wait; any other press starts a new one.
         EXPECT_EQ(list->IsClickPending(), !c.isDouble);
@@ -465,18 +450,18 @@ TEST_F(ListTest, DoubleClickDetails) {
     AddRows("ab");
     const vec2 p = Inside(0);
     // The second press is selected again, after the double click.
-    Press(p);
+    Down(p);
     listener.calls.clear();
-    Press(p);
+    Down(p);
     EXPECT_EQ(listener.calls, (Names{"double a", "-a", "-b", "+a"}));
     // A third press is a new first press.
     listener.calls.clear();
-    Press(p);
+    Down(p);
     EXPECT_EQ(listener.calls, (Names{"+a", "-b"}));
     // The right button neither starts nor ends a wait.
-    Press(p, 2);
+    Down(p, 2);
     listener.calls.clear();
-    Press(p);
+    Down(p);
     EXPECT_EQ(listener.calls.front(), "double a");
 
     // A press that content took does not double-click its row.
@@ -484,9 +469,9 @@ TEST_F(ListTest, DoubleClickDetails) {
     b->AddContent(new PressTaker(), vec2(20, 20), CListItem::kCenter);
     Step();
     const vec2 button = b->LocalToWorld(vec2(75, 15));
-    Press(button);
+    Down(button);
     listener.calls.clear();
-    Press(button);
+    Down(button);
     EXPECT_EQ(listener.calls, (Names{"-a", "-b", "+a"}));
     EXPECT_FALSE(list->IsClickPending());
 }

@@ -39,13 +39,7 @@ struct SliderTest : SoundSceneTest {
         PutTone("data/Sounds/enter.wav", 3000);    // outlasts the hover steps
     }
     void TearDown() override {
-        // The pictures go before the sprite table is emptied.
-        CSoundManager* manager = CSoundManager::Get();
-        root->RemoveChild(manager, false);
-        delete root;
-        root = new CLayer();
-        root->AddChild(manager, 0);
-        g_grSpriteTable.DeleteAll();
+        DeleteSceneAndSprites();
         SoundSceneTest::TearDown();
     }
 
@@ -68,21 +62,6 @@ struct SliderTest : SoundSceneTest {
         s->m_onRelease.AddFunc(&listener, &Listener::Release);
         s->m_onDrag.AddFunc(&listener, &Listener::Drag);
         return s;
-    }
-    bool Down(vec2 p, int button = 1, bool alreadyHandled = false) {
-        SEventHandled handled(alreadyHandled);
-        root->DispatchMouseDown(button, p, &handled);
-        return handled;
-    }
-    bool Up(vec2 p, int button = 1) {
-        SEventHandled handled;
-        root->DispatchMouseUp(button, p, &handled);
-        return handled;
-    }
-    bool MoveTo(vec2 p, bool alreadyHandled = false) {
-        SEventHandled handled(alreadyHandled);
-        root->DispatchMouseMove(1, p, &handled);
-        return handled;
     }
     int EnterSounds() const { return int(CSoundManager::Get()->GetPlayers().size()); }
     // The centre of the knob picture, in the slider's space.
