@@ -5,30 +5,16 @@ slider parts, and the nine parts of two stretchable button frames. Run from the 
 run."""
 
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import png_file  # noqa: E402
 
 FOLDER = "data/data/menu/gallery"
 
 
 def write_png(name, width, height, pixel):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)  # no filter
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    os.makedirs(FOLDER, exist_ok=True)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(os.path.join(FOLDER, name), "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", header))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
-        f.write(chunk(b"IEND", b""))
+    png_file.write_png(os.path.join(FOLDER, name), width, height, pixel)
 
 
 def rounded(width, height, radius, x, y):
