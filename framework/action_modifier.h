@@ -27,7 +27,9 @@ namespace tween {
 
 inline float Lerp(float from, float to, float t) { return from + (to - from) * t; }
 inline vec2 Lerp(vec2 from, vec2 to, float t) { return from + (to - from) * t; }
-inline int Lerp(int from, int to, float t) { return int(float(from) + float(to - from) * t); }
+// In double: exact for every int, so a finished tween lands on its end
+// value, and the span of two far-apart values cannot overflow.
+inline int Lerp(int from, int to, float t) { return int(double(from) + (double(to) - double(from)) * double(t)); }
 // Per channel in float, truncated, cut to 255 from above.
 sColor4c Lerp(sColor4c from, sColor4c to, float t);
 

@@ -36,12 +36,7 @@ std::string FormatNumber(float value, int decimals, int minDigits, char groupSep
     if (whole == "0") whole.clear();
 
     if (int(whole.size()) < minDigits) whole.insert(0, size_t(minDigits) - whole.size(), '0');
-    std::string integer;
-    int k = 0;
-    for (size_t i = whole.size(); i-- > 0; ++k) {
-        if (k > 0 && k % 3 == 0 && groupSep) integer.insert(integer.begin(), groupSep);
-        integer.insert(integer.begin(), whole[i]);
-    }
+    std::string integer = InsertDigitGroups(whole, groupSep ? std::string(1, groupSep) : std::string());
     if (integer.empty()) integer = "0";
 
     std::string out = negative ? "-" : "";
@@ -50,6 +45,20 @@ std::string FormatNumber(float value, int decimals, int minDigits, char groupSep
         fraction.resize(size_t(decimals), '0');
         if (point) out += point;
         out += fraction;
+    }
+    return out;
+}
+
+std::string InsertDigitGroups(const std::string& digits, const std::string& separator) {
+    const size_t first = !digits.empty() && digits[0] == '-' ? 1 : 0;
+    const size_t count = digits.size() - first;
+    if (separator.empty() || count <= 3) return digits;
+    std::string out;
+    out.reserve(digits.size() + (count - 1) / 3 * separator.size());
+    out.append(digits, 0, first);
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0) out += separator;
+        out += digits[first + i];
     }
     return out;
 }

@@ -16,6 +16,12 @@ std::string FormatFixed(double value, int decimals);
 // Digits are cut, never rounded: 3.999 with 2 decimals is "3.99".
 std::string FormatNumber(float value, int decimals, int minDigits, char groupSep, char point);
 
+// digits with separator put between groups of three counted from the
+// right; a leading "-" stays in front of the first digit. The separator is
+// inserted whole, so one of several bytes (a UTF-8 no-break space) keeps
+// the groups in place. "" inserts nothing.
+std::string InsertDigitGroups(const std::string& digits, const std::string& separator);
+
 // The whole data file as text (bytes as they are), "" when it cannot be
 // read. The path is lower-cased (ASCII) first, then looked up like every
 // data file: loaded packs, the language's localisation folder, the start

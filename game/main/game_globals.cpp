@@ -27,8 +27,6 @@ const sColor4c g_toolTipIndigo(46, 35, 93, 255);
 const vec2 g_toolTipPadding = vec2(16.5f, 11.0f) * 2.0f;
 const vec2 g_toolTipPlaceDir(0, float(std::abs(-1)));
 
-std::string g_logoMaskPath = "data/menu/logo/logo_mask.png";
-std::string g_logoPath = "data/menu/logo/logo.png";
 std::string g_levelArgument;
 
 bool g_levelInPlay = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/graphics/render_state.h"
+#include "frontend/logo_shine.h"  // g_logoPath, g_logoMaskPath
 #include "framework/math.h"
 #include "framework/money.h"
 
@@ -48,8 +49,6 @@ extern const sColor4c g_toolTipIndigo;
 extern const vec2 g_toolTipPadding;
 extern const vec2 g_toolTipPlaceDir;
 
-extern std::string g_logoMaskPath;
-extern std::string g_logoPath;
 // The lower-cased command-line argument that contains "level"; when set,
 // the splash screen is skipped and the main menu starts that level.
 extern std::string g_levelArgument;

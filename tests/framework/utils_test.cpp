@@ -72,6 +72,23 @@ TEST(FormatNumber, Table) {
         EXPECT_EQ(FormatNumber(c.value, c.decimals, c.minDigits, c.group, c.point), c.text) << c.text;
 }
 
+TEST(InsertDigitGroups, Table) {
+    struct Case { const char* digits; const char* separator; const char* text; } cases[] = {
+        {"999", ",", "999"},
+        {"1000", ",", "1,000"},
+        {"123456", ",", "123,456"},
+        {"1234567", " ", "1 234 567"},
+        {"18446744073709551615", ".", "18.446.744.073.709.551.615"},    // past every integer type
+        {"-1234", ",", "-1,234"},
+        {"-123", ",", "-123"},    // no separator after the sign
+        {"0", ",", "0"},
+        {"", ",", ""},
+        {"1234567", "", "1234567"},
+        {"1234567", "\xC2\xA0", "1\xC2\xA0" "234\xC2\xA0" "567"},    // a two-byte no-break space
+    };
+    for (const Case& c : cases) EXPECT_EQ(InsertDigitGroups(c.digits, c.separator), c.text) << c.digits;
+}
+
 TEST(FormatFixed, IgnoresTheProcessLocale) {
     CommaLocale comma;
     if (!comma.active()) GTEST_SKIP() << "no decimal-comma locale installed";
