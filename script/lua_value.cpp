@@ -79,7 +79,7 @@ CLuaValueImpl* PopLuaValue(lua_State* state) { return PopValue(state, nullptr); 
 
 void CLuaNil::Push(CScriptRuner* runner) const { lua_pushnil(runner->GetPushState()); }
 void CLuaNil::Pop(lua_State* state) { lua_pop(state, 1); }
-bool CLuaNil::Equals(const CLuaValueImpl* other) const { return KindOf(other) == kLuaNil && other; }
+bool CLuaNil::Equals(const CLuaValueImpl* other) const { return other && other->Kind() == kLuaNil; }
 
 void CLuaNumber::Push(CScriptRuner* runner) const { lua_pushnumber(runner->GetPushState(), m_number); }
 

@@ -43,7 +43,6 @@ public:
     lua_State* GetState() const { return m_state; }
     // The runner owns callback from now on.
     void AddCallback(CallBackFunc* callback);
-    size_t GetCallbackCount() const { return m_callbacks.size(); }
 
     // The first console line of the last constructor, Call, GetVariable or
     // SetVariable that failed, without its line break; "" after success.
