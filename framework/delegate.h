@@ -278,6 +278,15 @@ template <class A1, class A2, class A3>
 void Delegate<A1, A2, A3>::Run(A1 a1, A2 a2, A3 a3) {
     RunFrame frame{m_running, false};
     m_running = &frame;
+    // A callback that throws must not leave this frame registered after the
+    // stack is gone.
+    struct Unwind {
+        Delegate* self;
+        RunFrame* frame;
+        ~Unwind() {
+            if (frame && !frame->destroyed) self->m_running = frame->outer;
+        }
+    } unwind{this, &frame};
     // Indices stay valid while callbacks append; the size is read anew each
     // time so that appended bindings are called in this walk too.
     for (size_t i = 0; i < m_call.size(); ++i) {
@@ -286,6 +295,7 @@ void Delegate<A1, A2, A3>::Run(A1 a1, A2 a2, A3 a3) {
         reinterpret_cast<Invoker>(r.m_invoke)(r, a1, a2, a3);
         if (frame.destroyed) return;    // a callback destroyed this delegate
     }
+    unwind.frame = nullptr;
     m_running = frame.outer;
     if (!m_running && m_hasRemoved) Compact();
 }

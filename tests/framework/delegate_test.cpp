@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -340,4 +341,22 @@ TEST_F(DelegateTest, RemovalDuringNestedRunIsFinishedByTheOuterRun) {
     d(0);
     EXPECT_EQ(g_calls, (Calls{"go0", "go1", "victim"}));
     EXPECT_EQ(d.GetCount(), 1);
+}
+
+TEST_F(DelegateTest, ACallbackThatThrowsLeavesTheDelegateUsable) {
+    auto d = std::make_unique<Delegate<>>();
+    bool fail = true;
+    Actor thrower("thrower", [&] {
+        if (fail) throw std::runtime_error("boom");
+    });
+    Actor closer("closer", [&] { d.reset(); });
+    d->AddFunc(&thrower, &Actor::Act);
+    EXPECT_THROW((*d)(), std::runtime_error);
+    // The thrown-through run is over: a removal now is done at once, and a
+    // run that destroys the delegate walks only its own frame.
+    fail = false;
+    d->AddFunc(&closer, &Actor::Act);
+    (*d)();
+    EXPECT_EQ(g_calls, (Calls{"thrower", "thrower", "closer"}));
+    EXPECT_TRUE(d == nullptr);
 }
