@@ -58,47 +58,6 @@ std::string AnimationFilePath(const std::string& path) {
     return path + "/data.xml";
 }
 
-bool FormatAnimationPattern(const std::string& pattern, int n, std::string* out) {
-    std::string text;
-    bool converted = false;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] != '%') {
-            text += pattern[i];
-            continue;
-        }
-        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
-            text += '%';
-            ++i;
-            continue;
-        }
-        if (converted) return false;
-        // %[flags][width][.precision]conversion, widths of at most three digits.
-        std::string spec = "%";
-        size_t j = i + 1;
-        while (j < pattern.size() && std::string("-+ 0#").find(pattern[j]) != std::string::npos) spec += pattern[j++];
-        for (int d = 0; j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9'; ++d, ++j) {
-            if (d == 3) return false;
-            spec += pattern[j];
-        }
-        if (j < pattern.size() && pattern[j] == '.') {
-            spec += pattern[j++];
-            for (int d = 0; j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9'; ++d, ++j) {
-                if (d == 3) return false;
-                spec += pattern[j];
-            }
-        }
-        if (j >= pattern.size() || std::string("diuxX").find(pattern[j]) == std::string::npos) return false;
-        spec += pattern[j];
-        char buffer[1024];
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), n);
-        text += buffer;
-        converted = true;
-        i = j;
-    }
-    *out = text;
-    return true;
-}
-
 void ScanAnimationNumbers(const char* text, const char* form, float* values, int count) {
     for (int i = 0; i < count; ++i) values[i] = 0;
     if (!text || !form) return;
@@ -296,7 +255,7 @@ void CAnimation::Load(const std::string& path) {
         if (!pattern) continue;
         const bool isRoot = run == root;
         std::string probe;
-        if (!FormatAnimationPattern(pattern.value(), 0, &probe)) {
+        if (!FormatIntPattern(pattern.value(), 0, &probe)) {
             LogError("Animation %s: the frame pattern \"%s\" is not one integer conversion", path.c_str(),
                      pattern.value());
             continue;
@@ -314,7 +273,7 @@ void CAnimation::Load(const std::string& path) {
                     break;
                 }
                 std::string name;
-                FormatAnimationPattern(pattern.value(), int(n), &name);
+                FormatIntPattern(pattern.value(), int(n), &name);
                 if (AddFrame(name, int(n))) {
                     for (const SPendingSound& s : sounds)
                         if (s.number == n) m_frameSounds.push_back({s.name, GetFrameCount() - 1});

@@ -220,9 +220,6 @@ CAnimation* CreateAnimation(const std::string& path, bool playing);
 // The description file of a path: itself when it ends in ".xml", else the
 // folder's "data.xml".
 std::string AnimationFilePath(const std::string& path);
-// The pattern with its one integer conversion applied to n. False (and
-// out untouched) for a pattern with any other or further conversion.
-bool FormatAnimationPattern(const std::string& pattern, int n, std::string* out);
 // The numbers of text read against a scanf-like form of literals, blanks
 // and "%f": reading stops at the first mismatch; unread numbers are 0.
 void ScanAnimationNumbers(const char* text, const char* form, float* values, int count);

@@ -116,3 +116,44 @@ bool CanRunWindowed() {
     grGetDesktopSize(&width, &height);
     return float(width) > screen.x + 10.0f && float(height) > screen.y + 10.0f;
 }
+
+bool FormatIntPattern(const std::string& pattern, int n, std::string* out) {
+    std::string text;
+    bool converted = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') {
+            text += pattern[i];
+            continue;
+        }
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            text += '%';
+            ++i;
+            continue;
+        }
+        if (converted) return false;
+        // %[flags][width][.precision]conversion, widths of at most three digits.
+        std::string spec = "%";
+        size_t j = i + 1;
+        while (j < pattern.size() && std::string("-+ 0#").find(pattern[j]) != std::string::npos) spec += pattern[j++];
+        for (int d = 0; j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9'; ++d, ++j) {
+            if (d == 3) return false;
+            spec += pattern[j];
+        }
+        if (j < pattern.size() && pattern[j] == '.') {
+            spec += pattern[j++];
+            for (int d = 0; j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9'; ++d, ++j) {
+                if (d == 3) return false;
+                spec += pattern[j];
+            }
+        }
+        if (j >= pattern.size() || std::string("diuxX").find(pattern[j]) == std::string::npos) return false;
+        spec += pattern[j];
+        char buffer[1024];
+        std::snprintf(buffer, sizeof buffer, spec.c_str(), n);
+        text += buffer;
+        converted = true;
+        i = j;
+    }
+    *out = text;
+    return true;
+}

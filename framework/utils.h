@@ -22,6 +22,12 @@ std::string FormatNumber(float value, int decimals, int minDigits, char groupSep
 // the groups in place. "" inserts nothing.
 std::string InsertDigitGroups(const std::string& digits, const std::string& separator);
 
+// A file-name pattern from data ("tree%02d.png") with its one integer
+// conversion (flags, width and precision of up to three digits; "%%" is a
+// '%') applied to n. False, and out untouched, for a pattern with any other
+// or a second conversion, so data never reaches printf as a format.
+bool FormatIntPattern(const std::string& pattern, int n, std::string* out);
+
 // The whole data file as text (bytes as they are), "" when it cannot be
 // read. The path is lower-cased (ASCII) first, then looked up like every
 // data file: loaded packs, the language's localisation folder, the start

@@ -1,4 +1,5 @@
 #include "framework/animation.h"
+#include "framework/utils.h"
 #include "framework/draw_variants.h"
 #include "framework/layer.h"
 
@@ -115,7 +116,7 @@ TEST(AnimationFiles, PatternsTakeOneIntegerConversionAndNothingElse) {
     };
     for (const Case& c : cases) {
         std::string out = "untouched";
-        EXPECT_EQ(FormatAnimationPattern(c.pattern, c.n, &out), c.want != nullptr) << c.pattern;
+        EXPECT_EQ(FormatIntPattern(c.pattern, c.n, &out), c.want != nullptr) << c.pattern;
         EXPECT_EQ(out, c.want ? c.want : "untouched") << c.pattern;
     }
 }
