@@ -5,7 +5,7 @@
 //
 // Containers kept as statics of game classes (hidden objects, tutorial
 // balloons, trees per level, the bonus catalogue and listeners) live with
-// those classes.
+// those classes; the resource table with its reader in gameobjects/.
 
 #include <string>
 #include <vector>

@@ -1,0 +1,1 @@
+game_fuzz_target(resource_table gameobjects)
