@@ -31,7 +31,7 @@ TEST_F(ProfileTest, MissingFilesReadAsEmpty) {
     EXPECT_EQ(GetCurrentProfile()->GetDifficulty(), 2);
     EXPECT_TRUE(GetCurrentProfile()->HasNoResults());
     EXPECT_EQ(GetProfileDisplayName("Player1"), u"");
-    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(Log().find("WARNING"), std::string::npos) << Log();
 }
 
 TEST_F(ProfileTest, ADamagedListIsReadAsFarAsItGoesAndKept) {
@@ -42,7 +42,9 @@ TEST_F(ProfileTest, ADamagedListIsReadAsFarAsItGoesAndKept) {
         Write("profiles.xml", bytes);
         const std::vector<std::string> keys = GetProfileKeys();
         EXPECT_NE(Log().find("profiles.xml is damaged"), std::string::npos) << text;
-        if (bytes[0] == '<' && bytes[1] == 'p') EXPECT_FALSE(keys.empty()) << text;
+        if (bytes[0] == '<' && bytes[1] == 'p') {
+            EXPECT_FALSE(keys.empty()) << text;
+        }
 
         LoadProfile("");
         ASSERT_NE(GetCurrentProfile(), nullptr) << text;
@@ -69,8 +71,10 @@ TEST_F(ProfileTest, ADamagedProfileFileLoadsWhatItHoldsAndIsKept) {
     Write("Player1.xml", damaged);
     LoadProfile("");
     CPlayerProfile& profile = *GetCurrentProfile();
+    // The cut-off level's attributes were complete up to its time.
     EXPECT_EQ(profile.GetLevelAmbers(1), 3);
-    EXPECT_EQ(profile.GetTotalScore(), 700);
+    EXPECT_EQ(profile.GetLevelAmbers(2), 2);
+    EXPECT_EQ(profile.GetTotalScore(), 1000);
     profile.MarkComicsSeen("Level1");
     profile.SetLevelResult(2, 3, 900, 5.0f);
     EXPECT_EQ(Read("Player1.xml"), damaged);

@@ -148,7 +148,9 @@ TEST_F(ProfileTest, ADeletedProfilesRecordsDoNotPassToTheNextWithItsKey) {
     EXPECT_TRUE(GetCurrentProfile()->HasNoResults());
     // The new profile's own record starts at 0.
     for (const SRecord& record : LoadRecords())
-        if (record.name == "Player2") EXPECT_EQ(record.score, 0u);
+        if (record.name == "Player2") {
+            EXPECT_EQ(record.score, 0u);
+        }
 }
 
 TEST_F(ProfileTest, AKeyNeverLeadsOutOfTheFolder) {

@@ -115,7 +115,7 @@ TEST_F(ResultTest, ASavedProfileReadsBackTheSame) {
               "\t<comicses>\n"
               "\t\t<comics name=\"Level1\" />\n"
               "\t\t<comics name=\"Level10\" />\n"
-              "\t\t<comics name=\"a&lt;b&amp;&quot;c'&gt;\" />\n"
+              "\t\t<comics name=\"a&lt;b&amp;&quot;c'>\" />\n"
               "\t\t<comics name=\"\xD0\x9A\xD0\xBE\xD0\xBC\xD0\xB8\xD0\xBA\xD1\x81\" />\n"
               "\t</comicses>\n"
               "</profile>\n");

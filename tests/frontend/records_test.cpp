@@ -27,7 +27,7 @@ TEST_F(ProfileTest, AnEmptyTableGetsTheDefaultNamesAndTheProfilesRecord) {
     EXPECT_EQ(GetProfileDisplayName("Player__0"), u"Ann");
     EXPECT_EQ(GetProfileDisplayName("Player__1"), u"Bob");
     const std::string file = Read("Records.xml");
-    EXPECT_EQ(file.substr(0, 53), "<records visibleRecords=\"21\">\n\t<record name=\"Player__1\"");
+    EXPECT_EQ(file.rfind("<records visibleRecords=\"21\">\n\t<record name=\"Player__1\" score=\"4000\"", 0), 0u) << file;
     EXPECT_NE(file.find("<record name=\"Player__1\" score=\"4000\" difficult=\"easy\" />"), std::string::npos);
     EXPECT_NE(file.find("<record name=\"Player1\" score=\"0\" difficult=\"medium\" />"), std::string::npos);
     // Read back as written.
