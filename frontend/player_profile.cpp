@@ -287,6 +287,28 @@ void CPlayerProfile::RaiseBuildingLevel(const std::string& name) {
 
 void CPlayerProfile::SetDisplayName(const std::u16string& name) { SetNamesEntry(m_name, name); }
 
+void CPlayerProfile::ReadFile(const std::string& path) {
+    StoreFile file;
+    ReadStoreFile(path, file);
+    pugi::xml_node root = file.doc.child("profile");
+    for (pugi::xml_node levels = root.child("levels"); levels; levels = levels.next_sibling("levels")) {
+        std::vector<SLevelResult>& slots = m_results[DifficultyFromText(levels.attribute("difficult").value())];
+        for (pugi::xml_node level = levels.child("level"); level; level = level.next_sibling("level"))
+            slots.push_back({level.attribute("amber").as_int(), level.attribute("score").as_int(),
+                             ParseTime(level.attribute("time").value())});
+    }
+    pugi::xml_node bonuses = root.child("bonuses");
+    for (pugi::xml_node bonus = bonuses.child("bonus"); bonus; bonus = bonus.next_sibling("bonus"))
+        m_bonuses[bonus.attribute("name").value()] = bonus.attribute("level").as_int();
+    pugi::xml_node buildings = root.child("buildings");
+    for (pugi::xml_node building = buildings.child("building"); building;
+         building = building.next_sibling("building"))
+        m_buildings[building.attribute("name").value()] = building.attribute("level").as_int();
+    pugi::xml_node comicses = root.child("comicses");
+    for (pugi::xml_node comics = comicses.child("comics"); comics; comics = comics.next_sibling("comics"))
+        m_comicsSeen.insert(comics.attribute("name").value());
+}
+
 void CPlayerProfile::Save() {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("profile");
@@ -397,31 +419,15 @@ void LoadProfile(std::string key) {
     profile.m_name = name;
 
     pugi::xml_node entry = FindByName(profiles, "profile", name);
-    if (!entry) {
+    if (entry) {
+        profile.m_difficulty = DifficultyFromText(entry.attribute("lastDif").value());
+    } else if (list.writable) {
         if (!profiles) profiles = list.doc.append_child("profiles");
         profiles.append_child("profile").append_attribute("name") = name.c_str();
-    } else {
-        profile.m_difficulty = DifficultyFromText(entry.attribute("lastDif").value());
-        StoreFile file;
-        ReadStoreFile(ProfilePath(name), file);
-        pugi::xml_node root = file.doc.child("profile");
-        for (pugi::xml_node levels = root.child("levels"); levels; levels = levels.next_sibling("levels")) {
-            std::vector<SLevelResult>& slots = profile.m_results[DifficultyFromText(levels.attribute("difficult").value())];
-            for (pugi::xml_node level = levels.child("level"); level; level = level.next_sibling("level"))
-                slots.push_back({level.attribute("amber").as_int(), level.attribute("score").as_int(),
-                                 ParseTime(level.attribute("time").value())});
-        }
-        pugi::xml_node bonuses = root.child("bonuses");
-        for (pugi::xml_node bonus = bonuses.child("bonus"); bonus; bonus = bonus.next_sibling("bonus"))
-            profile.m_bonuses[bonus.attribute("name").value()] = bonus.attribute("level").as_int();
-        pugi::xml_node buildings = root.child("buildings");
-        for (pugi::xml_node building = buildings.child("building"); building;
-             building = building.next_sibling("building"))
-            profile.m_buildings[building.attribute("name").value()] = building.attribute("level").as_int();
-        pugi::xml_node comicses = root.child("comicses");
-        for (pugi::xml_node comics = comicses.child("comics"); comics; comics = comics.next_sibling("comics"))
-            profile.m_comicsSeen.insert(comics.attribute("name").value());
     }
+    // A damaged list may have lost the entry of a profile whose file is
+    // there: that file is read, not replaced by an empty profile.
+    if (entry || !list.writable) profile.ReadFile(ProfilePath(name));
     SetAttribute(profiles, "last", name.c_str());
     WriteStoreFile(listPath, list.doc, list.writable);
     profile.Save();

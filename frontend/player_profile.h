@@ -89,6 +89,8 @@ public:
 
 private:
     friend void LoadProfile(std::string key);
+    // Adds what the profile file at path holds.
+    void ReadFile(const std::string& path);
 
     std::string m_name;  // the key: the profile file's name and the Names.ini key
     std::map<int, std::vector<SLevelResult>> m_results;  // per difficulty, slot i = level index i

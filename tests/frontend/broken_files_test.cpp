@@ -63,6 +63,16 @@ TEST_F(ProfileTest, ADamagedListIsReadAsFarAsItGoesAndKept) {
     EXPECT_EQ(GetCurrentProfile()->GetDifficulty(), 2);
 }
 
+TEST_F(ProfileTest, AProfileLostFromADamagedListKeepsItsFile) {
+    Write("profiles.xml", "<profiles last=\"Player2\"><profile name=\"Player1\" /><prof");
+    const std::string file = "<profile><levels difficult=\"none\"><level amber=\"3\" score=\"5\" time=\"1\" /></levels></profile>";
+    Write("Player2.xml", file);
+    LoadProfile("");
+    EXPECT_EQ(GetCurrentProfile()->GetName(), "Player2");
+    EXPECT_EQ(GetCurrentProfile()->GetLevelAmbers(1), 3);
+    EXPECT_NE(Read("Player2.xml").find("<level amber=\"3\" score=\"5\" time=\"1\" />"), std::string::npos);
+}
+
 TEST_F(ProfileTest, ADamagedProfileFileLoadsWhatItHoldsAndIsKept) {
     Write("profiles.xml", "<profiles last=\"Player1\"><profile name=\"Player1\" lastDif=\"medium\" /></profiles>");
     const std::string damaged =
