@@ -13,13 +13,9 @@ const SMoney g_emptyMoney;
 const vec2 g_shipOffsetA(-532, 311);
 const vec2 g_shipOffsetB(27, -12);
 const vec2 g_shipOffsetC(532, -311);
-std::string g_profileFolder;
 const vec2 g_menuOffset(0, 20);
 const sColor4c g_hudTintGrey(127, 127, 127, 2);
 const sColor4c g_hudTintNone(0, 0, 0, 2);
-
-unsigned GetVisibleRecordCount() { return 21; }
-const int g_profileLimit = int(GetVisibleRecordCount() / 3) - 1;
 
 const sColor4c g_toolTipBrown(89, 55, 13, 255);
 const sColor4c g_toolTipRed(255, 0, 0, 255);

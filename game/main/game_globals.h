@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "engine/graphics/render_state.h"
-#include "frontend/logo_shine.h"  // g_logoPath, g_logoMaskPath
+#include "frontend/logo_shine.h"      // g_logoPath, g_logoMaskPath
+#include "frontend/player_profile.h"  // g_profileFolder, GetVisibleRecordCount, g_profileLimit
 #include "framework/math.h"
 #include "framework/money.h"
 
@@ -34,14 +35,9 @@ extern const SMoney g_emptyMoney;  // the amount of objects that have none of a 
 extern const vec2 g_shipOffsetA;
 extern const vec2 g_shipOffsetB;
 extern const vec2 g_shipOffsetC;
-extern std::string g_profileFolder;  // folder prefix of the records and profiles files
 extern const vec2 g_menuOffset;
 extern const sColor4c g_hudTintGrey;
 extern const sColor4c g_hudTintNone;
-
-// The number of records the records table shows.
-unsigned GetVisibleRecordCount();
-extern const int g_profileLimit;  // player-profile slots
 
 extern const sColor4c g_toolTipBrown;
 extern const sColor4c g_toolTipRed;  // a need that is not met

@@ -1,0 +1,1 @@
+game_fuzz_target(profile_store frontend)
