@@ -8,9 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from png_file import write_png  # noqa: E402
-
-SAMPLES = 4  # per axis, for smooth edges
+from png_file import coverage, write_png  # noqa: E402
 
 
 def inside(poly, x, y):
@@ -23,15 +21,6 @@ def inside(poly, x, y):
             hit = not hit
         j = i
     return hit
-
-
-def coverage(test, x, y):
-    n = 0
-    for sy in range(SAMPLES):
-        for sx in range(SAMPLES):
-            if test(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES):
-                n += 1
-    return n / (SAMPLES * SAMPLES)
 
 
 def outlined(shape, grow, fill, edge):

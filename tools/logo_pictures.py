@@ -10,12 +10,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from png_file import write_png  # noqa: E402
+from png_file import coverage, write_png  # noqa: E402
 
 OUT = os.path.join("data", "data", "menu", "logo")
 WIDTH, HEIGHT = 480, 160
-SAMPLES = 4  # per axis, for smooth edges
-
 
 def rounded_box(x, y, x1, y1, x2, y2, r):
     """Inside the rectangle with corners rounded by r."""
@@ -34,15 +32,6 @@ def emblem(x, y):
 
 def shape(x, y):
     return plaque(x, y) or emblem(x, y)
-
-
-def coverage(test, x, y):
-    n = 0
-    for sy in range(SAMPLES):
-        for sx in range(SAMPLES):
-            if test(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES):
-                n += 1
-    return n / (SAMPLES * SAMPLES)
 
 
 def mix(a, b, t):

@@ -28,3 +28,14 @@ def write_png(path, width, height, pixel):
         f.write(chunk(b"IHDR", header))
         f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
         f.write(chunk(b"IEND", b""))
+
+
+def coverage(test, x, y, samples=4):
+    """The share of pixel (x, y) where test(px, py) holds, sampled on a
+    samples x samples grid, for smooth edges."""
+    n = 0
+    for sy in range(samples):
+        for sx in range(samples):
+            if test(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples):
+                n += 1
+    return n / (samples * samples)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/engine/file_fixture.h"
+#include "tests/support/comma_locale.h"
 
 namespace {
 
@@ -35,21 +36,6 @@ protected:
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
-};
-
-// Switches LC_NUMERIC to a decimal-comma locale for the scope, when one exists.
-class CommaLocale {
-public:
-    CommaLocale() {
-        const char* old = std::setlocale(LC_NUMERIC, nullptr);
-        m_saved = old ? old : "C";
-        for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-            if (std::setlocale(LC_NUMERIC, name)) break;
-    }
-    ~CommaLocale() { std::setlocale(LC_NUMERIC, m_saved.c_str()); }
-
-private:
-    std::string m_saved;
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "framework/math.h"
+#include "tests/support/comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -330,15 +331,17 @@ TEST(Math, IntersectSegments) {
 }
 
 TEST(Math, PrintingIgnoresTheProcessLocale) {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    bool changed = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
-    std::string text = CaptureStream([](FILE* f) {
-        vec3(1.5f, -2, 0.25f).print(f, "v");
-        vec4(1, 2, 3, 4).print(f, "w");
-        mat3().print(f, "m");
-    });
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    std::string text;
+    bool changed = false;
+    {
+        CommaLocale comma;
+        changed = comma.active();
+        text = CaptureStream([](FILE* f) {
+            vec3(1.5f, -2, 0.25f).print(f, "v");
+            vec4(1, 2, 3, 4).print(f, "w");
+            mat3().print(f, "m");
+        });
+    }
     EXPECT_EQ(text,
               "v: <1.500000, -2.000000, 0.250000>\n"
               "w: <1.000000, 2.000000, 3.000000, 4.000000>\n"

@@ -2,6 +2,7 @@
 #include "engine/core/debug_output.h"
 #include "framework/trace.h"
 #include "framework/utils.h"
+#include "tests/support/comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -22,26 +23,6 @@ protected:
     }
     void TearDown() override { logSetOutputSink(m_old); }
     logOutputSink m_old = nullptr;
-};
-
-// Switches LC_NUMERIC to a decimal-comma locale for the scope, when one exists.
-class CommaLocale {
-public:
-    CommaLocale() {
-        const char* old = std::setlocale(LC_NUMERIC, nullptr);
-        m_saved = old ? old : "C";
-        for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-            if (std::setlocale(LC_NUMERIC, name)) {
-                m_active = true;
-                break;
-            }
-    }
-    ~CommaLocale() { std::setlocale(LC_NUMERIC, m_saved.c_str()); }
-    bool active() const { return m_active; }
-
-private:
-    std::string m_saved;
-    bool m_active = false;
 };
 
 }  // namespace

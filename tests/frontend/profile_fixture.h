@@ -14,6 +14,7 @@
 #include "framework/translation.h"
 #include "frontend/player_profile.h"
 #include "tests/engine/user_fixture.h"
+#include "tests/support/comma_locale.h"
 
 class ProfileTest : public UserTest {
 protected:
@@ -68,17 +69,3 @@ private:
     logOutputSink m_oldSink = nullptr;
 };
 
-// Switches LC_NUMERIC to a decimal-comma locale for the scope.
-class CommaLocale {
-public:
-    CommaLocale() {
-        const char* old = std::setlocale(LC_NUMERIC, nullptr);
-        m_saved = old ? old : "C";
-        for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-            if (std::setlocale(LC_NUMERIC, name)) break;
-    }
-    ~CommaLocale() { std::setlocale(LC_NUMERIC, m_saved.c_str()); }
-
-private:
-    std::string m_saved;
-};

@@ -8,6 +8,7 @@
 #include "framework/draw_object.h"
 #include "framework/text_label_bm.h"
 #include "tests/gui/layout_fixture.h"
+#include "tests/support/comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,9 @@ TEST(LayoutParsers, Vectors) {
 }
 
 TEST(LayoutParsers, NumbersIgnoreTheProcessLocale) {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
+    CommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no decimal-comma locale";
     EXPECT_EQ(CGuiLayout::ParseVec2("1.5,2"), vec2(1.5f, 2));
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(LayoutParsers, Colours) {
