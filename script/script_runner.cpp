@@ -38,13 +38,44 @@ const char* ReadScriptChunk(lua_State*, void* data, size_t* size) {
 }
 
 int GetGlobalUnprotected(lua_State* state) {
-    lua_getglobal(state, lua_tostring(state, 1));
+    lua_getglobal(state, static_cast<const char*>(lua_touserdata(state, 1)));
     return 1;
 }
 
+// Pushing may raise a Lua error: no memory, or a failing finalizer run by
+// a collector step. So the game's values are pushed inside a protected
+// call, whose frames hold nothing with a destructor.
+int PushListUnprotected(lua_State* state) {
+    CScriptRuner* runner = static_cast<CScriptRuner*>(lua_touserdata(state, 1));
+    const CLuaValueList* list = static_cast<const CLuaValueList*>(lua_touserdata(state, 2));
+    lua_settop(state, 0);
+    if (!lua_checkstack(state, int(list->size()))) return luaL_error(state, "too many values");
+    list->PushAll(runner);
+    return int(list->size());
+}
+
 int SetTempStoreUnprotected(lua_State* state) {
+    CScriptRuner* runner = static_cast<CScriptRuner*>(lua_touserdata(state, 1));
+    const CLuaValue* value = static_cast<const CLuaValue*>(lua_touserdata(state, 2));
+    lua_settop(state, 0);
+    if (value->Get()) value->Push(runner);
+    else lua_pushnil(state);
     lua_setglobal(state, kTempStore);
     return 0;
+}
+
+// Runs function with runner and data as light user data, pushing on state;
+// a status, the error on top when it failed. Light values and functions
+// without upvalues are pushed without a collector step.
+int RunPushProtected(lua_State* state, lua_CFunction function, CScriptRuner* runner, const void* data,
+                     int results) {
+    lua_pushcclosure(state, function, 0);
+    lua_pushlightuserdata(state, runner);
+    lua_pushlightuserdata(state, const_cast<void*>(data));
+    lua_State* saved = runner->SetPushState(state);
+    const int status = lua_pcall(state, 2, results, 0);
+    runner->SetPushState(saved);
+    return status;
 }
 
 // Why a call from Lua failed, kept in a plain buffer: Lua raises the error
@@ -64,19 +95,6 @@ void Describe(Failure* failure) {
     }
 }
 
-// Sets the stack a runner pushes on for one scope.
-class PushStateScope {
-public:
-    PushStateScope(CScriptRuner* runner, lua_State* state) : m_runner(runner), m_saved(runner->SetPushState(state)) {}
-    ~PushStateScope() { m_runner->SetPushState(m_saved); }
-    PushStateScope(const PushStateScope&) = delete;
-    PushStateScope& operator=(const PushStateScope&) = delete;
-
-private:
-    CScriptRuner* m_runner;
-    lua_State* m_saved;
-};
-
 // The work of CallLuaCallback: the result count, or -1 and the reason.
 int RunCallback(lua_State* state, Failure* failure) {
     try {
@@ -87,13 +105,16 @@ int RunCallback(lua_State* state, Failure* failure) {
         CLuaValueList results;
         (*func)(&args, &results, runner);
         lua_settop(state, 0);    // whatever the callback left on this thread
-        if (!lua_checkstack(state, int(results.size()) + 1)) {
+        if (!lua_checkstack(state, int(results.size()) + 3)) {
             std::snprintf(failure->text, sizeof failure->text, "callback failed: too many results");
             return -1;
         }
         // The results go to the thread that called, maybe a coroutine.
-        PushStateScope scope(runner, state);
-        results.PushAll(runner);
+        if (RunPushProtected(state, PushListUnprotected, runner, &results, LUA_MULTRET) != LUA_OK) {
+            const char* message = lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : "unknown error";
+            std::snprintf(failure->text, sizeof failure->text, "%s", message);
+            return -1;
+        }
         return int(results.size());
     } catch (...) {
         Describe(failure);
@@ -193,7 +214,7 @@ bool CScriptRuner::CheckError(int status) {
 
 bool CScriptRuner::GetGlobal(const char* name) {
     lua_pushcclosure(m_state, GetGlobalUnprotected, 0);
-    lua_pushstring(m_state, name);
+    lua_pushlightuserdata(m_state, const_cast<char*>(name));
     return CheckError(lua_pcall(m_state, 1, 1, 0));
 }
 
@@ -210,8 +231,8 @@ CLuaValueList CScriptRuner::Call(const std::string& name, CLuaValueList args) {
         Fail("Can't find function " + name);
         return CLuaValueList();
     }
-    args.PushAll(this);
-    if (!CheckError(lua_pcall(m_state, int(args.size()), LUA_MULTRET, 0))) {
+    if (!CheckError(RunPushProtected(m_state, PushListUnprotected, this, &args, LUA_MULTRET)) ||
+        !CheckError(lua_pcall(m_state, int(args.size()), LUA_MULTRET, 0))) {
         lua_settop(m_state, base);
         return CLuaValueList();
     }
@@ -257,10 +278,7 @@ CLuaValue CScriptRuner::GetVariable(const std::string& name) {
 bool CScriptRuner::SetVariable(const std::string& name, CLuaValue value) {
     const int base = lua_gettop(m_state);
     bool done = false;
-    lua_pushcclosure(m_state, SetTempStoreUnprotected, 0);
-    if (value.Get()) value.Push(this);
-    else lua_pushnil(m_state);
-    if (CheckError(lua_pcall(m_state, 1, 0, 0))) {
+    if (CheckError(RunPushProtected(m_state, SetTempStoreUnprotected, this, &value, 0))) {
         m_mode = 1;
         m_name = name;
         done = RunChunk(0);

@@ -1,6 +1,8 @@
 #include "tests/script/script_fixture.h"
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,6 +21,9 @@ struct Listener : IDelegateCalled {
         for (const CLuaValue& v : *args) sum += v.GetNumber();
         results->push_back(CLuaValue(sum));
         results->push_back(CLuaValue(int(args->size())));
+    }
+    void Word(const CLuaValueList*, CLuaValueList* results) {
+        for (int i = 0; i < 100; ++i) results->push_back(CLuaValue("word" + std::to_string(i)));
     }
     // Calls back into the script while Lua waits for the answer.
     void Nested(const CLuaValueList* args, CLuaValueList* results, CScriptRuner* r) {
@@ -307,6 +312,39 @@ TEST_F(ScriptTest, FinalizersMayStillCallBackWhenTheRunnerCloses) {
     EXPECT_EQ(runner->GetLastError(), "");
     runner.reset();
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"bye"}));
+}
+
+// With the collector stepping on every allocation, a failing finalizer
+// raises its error in whatever pushes next: the game's own pushes too.
+TEST_F(ScriptTest, ErrorsRaisedWhileTheGamePushesAreCaught) {
+    Load("collectgarbage('setpause', 0) collectgarbage('setstepmul', 1000000)\n"
+         "function arm() setmetatable({}, { __gc = function() error('finalizer failed') end }) end\n"
+         "function armThenCall(f) arm() return f() end\n"
+         "function echo(...) return ... end\n"
+         "function drain() collectgarbage() end\n");
+    Listener listener;
+    CallBackFunc word(&listener, &Listener::Word);
+    // A table of many strings: a collector step on every push.
+    const auto words = [] {
+        CLuaValue table;
+        for (int i = 0; i < 100; ++i) table.SetField(CLuaValue(i), CLuaValue("word" + std::to_string(i)));
+        return table;
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"arguments", [&] { runner->Call("arm", CLuaValueList()); runner->Call("echo", List(words())); }},
+        {"assigned value", [&] { runner->Call("arm", CLuaValueList()); runner->SetVariable("v", words()); }},
+        {"callback results", [&] { runner->Call("armThenCall", List(&word)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string console = Console([&] {
+            c.second();
+            EXPECT_EQ(Top(), 0);
+            runner->Call("drain", CLuaValueList());
+        });
+        EXPECT_NE(console.find("finalizer failed"), std::string::npos);
+        EXPECT_EQ(Texts(runner->Call("echo", List("ok"))), "ok");
+    }
 }
 
 }  // namespace
