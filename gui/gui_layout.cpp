@@ -214,8 +214,11 @@ CGuiLayer::CGuiLayer(const std::string& file) : m_layout(std::make_shared<CGuiLa
     m_layout->FillLayer("", this);
 }
 
+// A layout that already has owners is shared with them, even when the
+// caller hands it over: a second owner of its own would delete it twice.
 CGuiLayer::CGuiLayer(CGuiLayout* layout, bool ownsLayout)
-    : m_layout(ownsLayout ? std::shared_ptr<CGuiLayout>(layout) : CGuiLayout::Share(layout)) {}
+    : m_layout(ownsLayout && layout && layout->weak_from_this().expired() ? std::shared_ptr<CGuiLayout>(layout)
+                                                                          : CGuiLayout::Share(layout)) {}
 
 CGuiLayer::~CGuiLayer() {
     // The layout goes first, then the names; the children go with the

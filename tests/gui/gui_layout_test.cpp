@@ -126,6 +126,9 @@ TEST_F(LayoutTest, AnOwningLayerDeletesItsLayout) {
         CGuiLayer owner(shared, true);
         CGuiLayer user(shared, false);
         EXPECT_EQ(user.GetLayout(), shared);
+        // Handed over again while it has an owner: shared, not owned twice.
+        CGuiLayer second(shared, true);
+        EXPECT_EQ(second.GetSharedLayout(), owner.GetSharedLayout());
     }
 }
 
