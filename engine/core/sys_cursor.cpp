@@ -32,6 +32,18 @@ struct Animation {
 };
 Animation g_animation;
 sysCursorFileLoader g_cursorFileLoader = nullptr;
+// Openers still running. Some stay until the program they started closes,
+// so they are reaped as they end instead of being waited for.
+std::vector<pid_t> g_openers;
+
+void ReapOpeners() {
+    for (size_t i = 0; i < g_openers.size();) {
+        if (waitpid(g_openers[i], nullptr, WNOHANG) != 0)
+            g_openers.erase(g_openers.begin() + long(i));
+        else
+            ++i;
+    }
+}
 
 sysCursor* StepCursor(const Animation& a, size_t step) {
     const int frame = a.steps[step].frame;
@@ -174,16 +186,15 @@ bool sysShellOpen(const char* path) {
     char program[] = "xdg-open";
     std::string argument(path);
     char* argv[] = {program, argument.data(), nullptr};
+    ReapOpeners();
     pid_t pid = 0;
     if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
-    // xdg-open hands over to the program and ends soon; reap it so that no
-    // zombie is left.
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    g_openers.push_back(pid);
+    return true;
 }
 
 void sysCursorDone() {
+    ReapOpeners();
     if (g_sysWindow && (g_sysCursor || !g_animation.frames.empty())) {
         g_sysWindow->SetCursor(nullptr);
         if (g_animation.frames.empty()) g_sysWindow->DestroyCursor(g_sysCursor);

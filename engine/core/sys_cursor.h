@@ -91,9 +91,10 @@ void sysSetIcon(const sysIcon* icon, int which);
 void sysSetWindowTitle(const char* utf8);
 
 // Minimises the window and hands the path to the desktop's opener
-// (xdg-open, started directly, without a shell). False for an empty path,
-// a path beginning with '-' (it would read as an option) or when the
-// opener cannot be started.
+// (xdg-open, started directly, without a shell), without waiting for it:
+// outside a desktop session it runs the program until that closes. False
+// for an empty path, a path beginning with '-' (it would read as an option)
+// or when the opener cannot be started.
 bool sysShellOpen(const char* path);
 
 // sysDone: destroys the engine cursor and its animation, and forgets the

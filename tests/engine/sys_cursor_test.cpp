@@ -4,8 +4,13 @@
 // engine clock and the reload when the display changes.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "engine/core/sys_cursor.h"
@@ -129,6 +134,32 @@ TEST(ShellWindowOpsTest, ShellOpenRefusesPathsThatReadAsOptions) {
     EXPECT_FALSE(sysShellOpen(""));
     EXPECT_FALSE(sysShellOpen("--help"));
     EXPECT_FALSE(sysShellOpen("-x.txt"));
+}
+
+TEST(ShellWindowOpsTest, ShellOpenHandsThePathOverWithoutWaitingForTheProgram) {
+    TempFolder dir;
+    const std::string go = dir.Path("go");
+    ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+    // Like xdg-open outside a desktop session, this opener stays until the
+    // program it started closes: here until the test lets it go.
+    dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + dir.Path("args") + "'\nread line < '" + go + "'\n");
+    ASSERT_EQ(chmod(dir.Path("bin/xdg-open").c_str(), 0700), 0);
+    const char* path = std::getenv("PATH");
+    const std::string oldPath = path ? path : "";
+    setenv("PATH", (dir.Path("bin") + ":" + oldPath).c_str(), 1);
+
+    EXPECT_TRUE(sysShellOpen("my file; rm x.txt"));
+    // The pipe opens once the opener reads it, after it wrote its arguments.
+    FILE* release = std::fopen(go.c_str(), "w");
+    ASSERT_TRUE(release);
+    std::fputs("done\n", release);
+    std::fclose(release);
+    std::ifstream args(dir.Path("args"));
+    std::stringstream text;
+    text << args.rdbuf();
+    EXPECT_EQ(text.str(), "my file; rm x.txt\n");
+    setenv("PATH", oldPath.c_str(), 1);
+    sysCursorDone();
 }
 
 // ---- cursor and icon files on the offscreen window
