@@ -2,8 +2,10 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -32,18 +34,6 @@ struct Animation {
 };
 Animation g_animation;
 sysCursorFileLoader g_cursorFileLoader = nullptr;
-// Openers still running. Some stay until the program they started closes,
-// so they are reaped as they end instead of being waited for.
-std::vector<pid_t> g_openers;
-
-void ReapOpeners() {
-    for (size_t i = 0; i < g_openers.size();) {
-        if (waitpid(g_openers[i], nullptr, WNOHANG) != 0)
-            g_openers.erase(g_openers.begin() + long(i));
-        else
-            ++i;
-    }
-}
 
 sysCursor* StepCursor(const Animation& a, size_t step) {
     const int frame = a.steps[step].frame;
@@ -186,15 +176,22 @@ bool sysShellOpen(const char* path) {
     char program[] = "xdg-open";
     std::string argument(path);
     char* argv[] = {program, argument.data(), nullptr};
-    ReapOpeners();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
-    g_openers.push_back(pid);
-    return true;
+    // Some openers run until the program they started closes, so an
+    // intermediate child starts the opener and ends at once: the opener
+    // then belongs to the system, and the game neither waits nor reaps.
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        pid_t opener = 0;
+        _exit(posix_spawnp(&opener, program, nullptr, nullptr, argv, environ) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void sysCursorDone() {
-    ReapOpeners();
     if (g_sysWindow && (g_sysCursor || !g_animation.frames.empty())) {
         g_sysWindow->SetCursor(nullptr);
         if (g_animation.frames.empty()) g_sysWindow->DestroyCursor(g_sysCursor);
