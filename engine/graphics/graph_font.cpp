@@ -3,6 +3,7 @@
 #include "engine/graphics/graph_font.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -89,6 +90,20 @@ private:
     size_t m_i = 0;
 };
 
+// The header's mark of a description whose codes are all Unicode: the word
+// "unicode" after the numbers (readers that only look for numbers skip it).
+bool SaysUnicode(const std::string& header) {
+    std::string lower(header);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (size_t at = lower.find("unicode"); at != std::string::npos; at = lower.find("unicode", at + 1)) {
+        const bool before = at == 0 || !std::isalnum(static_cast<unsigned char>(lower[at - 1]));
+        const size_t end = at + 7;
+        const bool after = end >= lower.size() || !std::isalnum(static_cast<unsigned char>(lower[end]));
+        if (before && after) return true;
+    }
+    return false;
+}
+
 // The font's default state: its texture's alpha when it has one.
 sRenderState DefaultState(CGraphFont* font) {
     const CBaseTexture* t = !font->m_frames.empty() && font->m_frames[0].count > 0 ? font->m_frames[0].parts[0].texture
@@ -129,6 +144,17 @@ void CGraphFont::Load(int quality) {
     const int size = grLoadFile(name, &text);
     const int maxY = ReadDescription(text, size);
     memFree(text);
+    // Without glyphs every label of the font stays blank: say why, once, as
+    // the font reloads whenever its textures come back. A missing picture
+    // has been reported already.
+    if (m_width > 0 && !m_descriptionReported && !HasAnyGlyph()) {
+        m_descriptionReported = true;
+        char probe;
+        if (grReadFileStart(name, &probe, 0) < 0)
+            grLogError("Font description not found: %s", name);
+        else
+            grLogError("Font description gives no glyphs: %s", name);
+    }
     // A description without lines gives no divisor: one band.
     const int divisor = m_lineHeight + maxY;
     const int bands = divisor > 0 ? std::max(Round(double(m_height) / double(divisor)), 1) : 1;
@@ -141,12 +167,14 @@ int CGraphFont::ReadDescription(const char* text, int size) {
     m_glyphMetrics.assign(kCodes, sGlyphMetrics());
     LineReader lines(text, text ? size : 0);
     int widthLimit = 0, glyphLines = 0;
+    bool unicode = false;
     {
         const std::string header = lines.Next();
         Numbers n(header);
         widthLimit = int(n.Int());
         m_lineHeight = int16_t(std::clamp<long>(n.Int(), 0, 32767));
         glyphLines = int(std::clamp<long>(n.Int(), 0, 1L << 30));
+        unicode = SaysUnicode(header);
     }
     m_glyphCount = glyphLines;
     int tableSize = std::min(glyphLines, kCodes - 1);
@@ -183,23 +211,35 @@ int CGraphFont::ReadDescription(const char* text, int size) {
         }
         if (last) break;
     }
-    // Cyrillic letters of fonts written in code page 1251 are also drawn
-    // from Unicode text; a glyph the font gives those codes itself stays.
-    auto copy = [&](int from, int to) {
-        if (!HasGlyph(from) || HasGlyph(to)) return;
-        m_glyphPos[size_t(to)] = m_glyphPos[size_t(from)];
-        m_glyphMetrics[size_t(to)] = m_glyphMetrics[size_t(from)];
-        tableSize = std::max(tableSize, to);
-    };
+    // A description written with code page 1251 codes for the Cyrillic
+    // letters has them at 192..255 and 168, and they are drawn from Unicode
+    // text too. One that says "unicode" in its header, or gives any letter
+    // of the Cyrillic block at its own code, holds Latin-1 letters there.
     m_glyphTableSize = kCodes;  // HasGlyph reads the whole work table here
-    for (int code = 192; code <= 255; ++code) copy(code, code + 848);
-    copy(168, 0x401);
+    bool cyrillic = false;
+    for (int code = 0x400; code <= 0x4FF && !cyrillic; ++code) cyrillic = HasGlyph(code);
+    if (!unicode && !cyrillic) {
+        auto copy = [&](int from, int to) {
+            if (!HasGlyph(from)) return;
+            m_glyphPos[size_t(to)] = m_glyphPos[size_t(from)];
+            m_glyphMetrics[size_t(to)] = m_glyphMetrics[size_t(from)];
+            tableSize = std::max(tableSize, to);
+        };
+        for (int code = 192; code <= 255; ++code) copy(code, code + 848);
+        copy(168, 0x401);
+    }
     m_glyphTableSize = tableSize + 1;
     m_glyphPos.resize(size_t(m_glyphTableSize));
     m_glyphPos.shrink_to_fit();
     m_glyphMetrics.resize(size_t(m_glyphTableSize));
     m_glyphMetrics.shrink_to_fit();
     return maxY;
+}
+
+bool CGraphFont::HasAnyGlyph() const {
+    for (int code = 0; code < m_glyphTableSize; ++code)
+        if (HasGlyph(code)) return true;
+    return false;
 }
 
 bool CGraphFont::HasGlyph(int code) const {

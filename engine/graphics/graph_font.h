@@ -38,10 +38,14 @@ public:
 
     // Fills the glyph tables from the text of a font description; the
     // largest glyph y. Codes outside 0..65535 and the rest of over-long
-    // lines are ignored.
+    // lines are ignored. The glyphs of 192..255 and 168 are also entered at
+    // U+0410..U+044F and U+0401 (Cyrillic written in code page 1251),
+    // unless the header carries the word "unicode" or the description
+    // gives a glyph in the Cyrillic block U+0400..U+04FF itself.
     int ReadDescription(const char* text, int size);
 
     bool HasGlyph(int code) const;
+    bool HasAnyGlyph() const;
     // Pen advance of one UTF-16 unit at scale 1.
     float Advance(int code) const;
     // Glyph 32's width when it has one, else the space width.
@@ -55,6 +59,9 @@ public:
     int16_t m_lineHeight = 0;
     std::vector<sGlyphPos> m_glyphPos;
     std::vector<sGlyphMetrics> m_glyphMetrics;
+
+private:
+    bool m_descriptionReported = false;  // a missing or empty description was logged
 };
 
 // The shared font of file (one more reference), loaded on first use; null

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "engine/core/debug_output.h"
@@ -102,6 +105,36 @@ TEST(FontDescription, Cp1251LettersAreAlsoEnteredAtTheirUnicodeCodes) {
         EXPECT_EQ(GlyphOf(*u, 0x418), (Glyph{50, 0, 11, 0, 0})) << text;
         EXPECT_EQ(GlyphOf(*u, 200), (Glyph{7, 0, 9, 0, 0}));
     }
+}
+
+TEST(FontDescription, Cp1251CopiesOnlyWhereTheFontHasNoUnicodeCyrillic) {
+    // 192 'À', 200 'È', 168 '¨'; 1048 is U+0418 'И'.
+    const Glyph a{1, 0, 9, 0, 0}, e{11, 0, 8, 0, 0}, dia{21, 0, 4, 0, 0}, i{31, 0, 7, 0, 0}, none{};
+    const std::string latin = "192 1 0 0 9 0\n200 11 0 0 8 0\n168 21 0 0 4 0\n";
+    struct Case {
+        std::string what, text;
+        Glyph at0x410, at0x418, at0x401;
+    };
+    const Case cases[] = {
+        {"code page 1251", "300 20 3\n" + latin, a, e, dia},
+        {"marked Unicode", "300 20 3 unicode\n" + latin, none, none, none},
+        {"marked in capitals", "300 20 3 Unicode\n" + latin, none, none, none},
+        {"a longer word is no mark", "300 20 3 unicodes\n" + latin, a, e, dia},
+        {"Cyrillic of its own", "300 20 4\n" + latin + "1048 31 0 0 7 0\n", none, i, none},
+        {"its own Cyrillic first", "300 20 4\n1048 31 0 0 7 0\n" + latin, none, i, none},
+        {"another Cyrillic letter", "300 20 4\n" + latin + "1120 31 0 0 7 0\n", none, none, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto f = Read(c.text);
+        EXPECT_EQ(GlyphOf(*f, 0x410), c.at0x410);
+        EXPECT_EQ(GlyphOf(*f, 0x418), c.at0x418);
+        EXPECT_EQ(GlyphOf(*f, 0x401), c.at0x401);
+        // The Latin-1 letters stay in every case.
+        EXPECT_EQ(GlyphOf(*f, 192), a);
+        EXPECT_EQ(GlyphOf(*f, 200), e);
+    }
+    EXPECT_EQ(Read("300 20 3 unicode\n" + latin)->m_glyphTableSize, 201) << "no table for copies";
 }
 
 // Fonts of generated pictures on the recording device.
@@ -231,6 +264,36 @@ TEST_F(FontDraw, Cp1251GlyphsDrawUnicodeTextAndMissingGlyphsAreTraced) {
     EXPECT_EQ(q[1][0].x, 16) << "a missing glyph does not advance";
 }
 
+TEST_F(FontDraw, ADescriptionWithoutGlyphsIsLoggedOncePerFile) {
+    Files("data/gone", 64, 32, "");
+    std::filesystem::remove(dir.Path("data/gone.fh"));
+    Files("data/empty", 64, 32, "");
+    Files("data/dropped", 64, 32, "64 16 1\n65 60 0 0 8 0\n");  // its one glyph passes the width limit
+    Files("data/fine", 64, 32, "64 16 1\n65 8 0 0 8 0\n");
+    for (const char* name : {"data/gone.png", "data/empty.png", "data/dropped.png", "data/fine.png"}) {
+        SCOPED_TRACE(name);
+        CGraphFont* f = grLoadFont(name, nullptr);
+        ASSERT_TRUE(f) << "the picture alone makes a font";
+        // Reloads and further users of the file add no report.
+        grDrawText(&kLabel, f, 0, 0, "A", 0xFFFFFFFFu, 0, -1, -1);
+        f->Unload();
+        grDrawText(&kLabel, f, 0, 0, "A", 0xFFFFFFFFu, 0, -1, -1);
+        grReleaseSprite(grLoadFont(name, nullptr));
+    }
+    EXPECT_EQ(grLoadFont("data/nothing.png", nullptr), nullptr);
+    EXPECT_EQ(boxes.Boxes().size(), 1u) << "the missing picture has its box";
+    const std::string log = ErrorLog();
+    auto count = [&](const std::string& line) {
+        int n = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Font description not found: data/gone.fh"), 1) << log;
+    EXPECT_EQ(count("Font description gives no glyphs: data/empty.fh"), 1) << log;
+    EXPECT_EQ(count("Font description gives no glyphs: data/dropped.fh"), 1) << log;
+    EXPECT_EQ(count("Font description"), 3) << "nothing for a good font or a missing picture: " << log;
+}
+
 TEST_F(FontDraw, FontsAndSpritesOfOneFileAreSeparateObjects) {
     // A font asked for as a sprite is handed out as it is.
     Font20();
@@ -318,6 +381,138 @@ TEST_F(BakedFont, DrawsItsGlyphCellsIntoTheFrame) {
     EXPECT_GT(inked, compared / 10) << "the text has ink";
     // Nothing outside the line.
     for (int x = 0; x < 320; ++x) EXPECT_EQ(shot[size_t(y0 + h + 2) * 320 + size_t(x)] & 0xFFFFFF, 0u) << x;
+}
+
+// One glyph line of a description: code x y left width right.
+struct Cell {
+    int x, y, left, width, right;
+};
+
+std::map<int, Cell> CellsOf(const std::string& fh) {
+    std::map<int, Cell> cells;
+    std::istringstream in(fh);
+    std::string line;
+    std::getline(in, line);  // the header
+    int code;
+    Cell c;
+    while (in >> code >> c.x >> c.y >> c.left >> c.width >> c.right) cells[code] = c;
+    return cells;
+}
+
+std::string DescriptionOf(const std::map<int, Cell>& cells, int pictureWidth, int lineHeight, bool unicode) {
+    std::string text = std::to_string(pictureWidth) + " " + std::to_string(lineHeight) + " " +
+                       std::to_string(cells.size()) + (unicode ? " unicode\n" : "\n");
+    for (const auto& [code, c] : cells)
+        text += std::to_string(code) + " " + std::to_string(c.x) + " " + std::to_string(c.y) + " " +
+                std::to_string(c.left) + " " + std::to_string(c.width) + " " + std::to_string(c.right) + "\n";
+    return text;
+}
+
+// The baked font's description rewritten the ways descriptions come: as
+// baked, baked without Cyrillic, from another tool (no mark) with two
+// Cyrillic letters left out, and with the Cyrillic letters at their code
+// page 1251 codes in place of Latin-1. Each letter of a Russian and a
+// French word must draw the cell the baked description gives its own code,
+// or nothing where the font has no glyph for it; never another letter.
+TEST_F(BakedFont, RussianAndFrenchLettersDrawTheirOwnGlyphs) {
+    const std::string base = std::string(GAME_SOURCE_DIR) + "/data/data/fonts/sans14";
+    const Bytes picture = readFile(base + ".png");
+    const Bytes baked = readFile(base + ".fh");
+    const std::string bakedText(baked.begin(), baked.end());
+    const std::map<int, Cell> truth = CellsOf(bakedText);
+    int pictureWidth = 0, lineHeight = 0;
+    std::istringstream(bakedText) >> pictureWidth >> lineHeight;
+    ASSERT_GT(lineHeight, 10);
+    ASSERT_NE(bakedText.substr(0, bakedText.find('\n')).find(" unicode"), std::string::npos);
+    auto isCyrillic = [](int code) { return code >= 0x400 && code <= 0x4FF; };
+
+    std::map<int, Cell> latinOnly, partial = truth, cp1251;
+    for (const auto& [code, c] : truth) {
+        if (!isCyrillic(code)) latinOnly[code] = c;
+        const bool latin1Letter = code == 168 || (code >= 192 && code <= 255);
+        if (!isCyrillic(code) && !latin1Letter) cp1251[code] = c;
+    }
+    for (int code = 0x410; code <= 0x44F; ++code) cp1251[code - 848] = truth.at(code);
+    cp1251[168] = truth.at(0x401);
+    partial.erase(0x401);  // Ё
+    partial.erase(0x430);  // а
+    const char16_t* russian = u"Ёлка";
+    const char16_t* french = u"Déjà";
+    struct Case {
+        const char* file;
+        std::string fh;
+        const char16_t* text;
+        std::u16string missing;  // letters the font has no glyph for
+    };
+    const Case cases[] = {
+        {"baked", bakedText, russian, u""},
+        {"baked", bakedText, french, u""},
+        {"latin", DescriptionOf(latinOnly, pictureWidth, lineHeight, true), russian, russian},
+        {"latin", DescriptionOf(latinOnly, pictureWidth, lineHeight, true), french, u""},
+        {"partial", DescriptionOf(partial, pictureWidth, lineHeight, false), russian, u"Ёа"},
+        {"partial", DescriptionOf(partial, pictureWidth, lineHeight, false), french, u""},
+        {"cp1251", DescriptionOf(cp1251, pictureWidth, lineHeight, false), russian, u""},
+    };
+    const int width = 160, rowHeight = 24, height = rowHeight * int(std::size(cases)) + 8;
+    OpenGl(width, height);
+    for (const Case& c : cases) {
+        writeFile(dir.Path(std::string(c.file) + ".png"), picture);
+        dir.Write(std::string(c.file) + ".fh", c.fh);
+    }
+    grBeginScene();
+    for (size_t row = 0; row < std::size(cases); ++row) {
+        CGraphFont* font = grLoadFont((std::string(cases[row].file) + ".png").c_str(), nullptr);
+        ASSERT_TRUE(font) << cases[row].file;
+        ASSERT_EQ(font->m_lineHeight, lineHeight);
+        grDrawTextW(&kLabel, font, 8, 4 + int(row) * rowHeight, cases[row].text, 0xFFFFFFFFu, 0, -1, -1);
+    }
+    grFlush();
+    const std::vector<uint32_t> shot = g_grDevice->ReadPixels(nullptr, plat::Rect{0, 0, width, height});
+    ASSERT_EQ(shot.size(), size_t(width) * size_t(height));
+
+    // The frame as it should be: each expected cell laid over black at its
+    // pen position, white ink by the texel's alpha.
+    CGraphFont* font = grLoadFont("baked.png", nullptr);
+    CBaseTexture* t = font->m_frames[0].parts[0].texture;
+    int pitch = 0;
+    const auto* texels = static_cast<const uint8_t*>(t->Lock(&pitch));
+    ASSERT_TRUE(texels);
+    const sPixelFormat& f = *t->m_format;
+    std::vector<double> want(shot.size(), 0.0);
+    for (size_t row = 0; row < std::size(cases); ++row) {
+        double pen = 8;
+        for (const char16_t* ch = cases[row].text; *ch; ++ch) {
+            if (cases[row].missing.find(*ch) != std::u16string::npos) continue;
+            const Cell& g = truth.at(*ch);
+            const int gx = int(std::nearbyint(g.left + pen)), gy = 4 + int(row) * rowHeight;
+            for (int y = 0; y < lineHeight; ++y)
+                for (int x = 0; x < g.width; ++x) {
+                    const uint32_t texel = pixLoad(texels + size_t(g.y + y) * pitch + size_t(g.x + x) * f.bytesPerPixel,
+                                                   f.bytesPerPixel);
+                    const double a = pixConvertBits((texel >> f.shift[PIX_A]) & 0xFF, f.bits[PIX_A], 8) / 255.0;
+                    const double r = pixConvertBits((texel >> f.shift[PIX_R]) & 0xFF, f.bits[PIX_R], 8);
+                    double& out = want[size_t(gy + y) * width + size_t(gx + x)];
+                    out = r * a + out * (1 - a);
+                }
+            pen += g.left + g.width + g.right;
+        }
+    }
+    t->Unlock();
+    grReleaseSprite(font);
+    int inked = 0;
+    for (size_t row = 0; row < std::size(cases); ++row) {
+        SCOPED_TRACE(std::string(cases[row].file) + " font, row " + std::to_string(row));
+        int wrong = 0;
+        for (int y = 4 + int(row) * rowHeight - 2; y < 4 + int(row + 1) * rowHeight - 2; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int got = int(shot[size_t(y) * width + size_t(x)] >> 16 & 0xFF);
+                const double w = want[size_t(y) * width + size_t(x)];
+                wrong += std::abs(got - w) > 3;
+                inked += w > 128;
+            }
+        EXPECT_EQ(wrong, 0) << "pixels that differ from the letters' own glyphs";
+    }
+    EXPECT_GT(inked, 200) << "the words have ink";
 }
 
 }  // namespace

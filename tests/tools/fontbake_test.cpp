@@ -166,7 +166,14 @@ bool readGraphDescription(const std::string& text, long header[3], std::vector<G
   std::vector<std::vector<long>> rows;
   std::istringstream in(text);
   std::string line;
+  bool first = true;
   while (std::getline(in, line)) {
+    // Without the mark the loader would also enter 192..255 at the Cyrillic
+    // codes whenever the font has none of its own.
+    if (first) {
+      EXPECT_NE(line.find(" unicode"), std::string::npos) << "header \"" << line << "\"";
+      first = false;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     EXPECT_LE(line.size(), 255u) << "description lines hold at most 255 characters";
     std::vector<long> numbers;
@@ -217,8 +224,7 @@ void checkGraphFont(const std::string& dir, const std::string& name, const std::
   long maxY = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const GraphLine& g = lines[i];
-    // Ascending codes: the lines of U+0401 and U+0410..U+044F come after
-    // those of 168 and 192..255, which the loader also enters there.
+    // Ascending codes, each once.
     ASSERT_EQ(g.code, long(codes[i]));
     EXPECT_LE(g.x + g.width, widthLimit) << "code " << g.code << " would be dropped";
     EXPECT_GT(g.left + g.width + g.right, 0) << "code " << g.code << " has no advance";

@@ -113,7 +113,7 @@ bool layoutGraphFont(const RasterFont& font, GraphFontLayout& layout, std::strin
 
 std::string graphFontDescription(const GraphFontLayout& layout) {
   std::string text = std::to_string(layout.imageWidth) + " " + std::to_string(layout.lineHeight) + " " +
-                     std::to_string(layout.cells.size()) + "\n";
+                     std::to_string(layout.cells.size()) + " unicode\n";
   for (const GraphCell& c : layout.cells) {
     text += std::to_string(c.code) + " " + std::to_string(c.x) + " " + std::to_string(c.y) + " " +
             std::to_string(c.left) + " " + std::to_string(c.width) + " " + std::to_string(c.right) + "\n";

@@ -2,8 +2,13 @@
 // Graphic fonts: one picture holding every glyph in a cell of the line
 // height, and a plain-text description (same name, extension "fh"):
 //
-//   <picture width> <line height> <glyph lines>
+//   <picture width> <line height> <glyph lines> unicode
 //   <code> <x> <y> <left> <width> <right>      one line per glyph
+//
+// Codes are Unicode code points. The word "unicode" says so to the loader,
+// which otherwise takes the glyphs of 192..255 and 168 for Cyrillic letters
+// written in code page 1251 when the font gives no Cyrillic of its own: a
+// font baked without Cyrillic would draw Russian text in Latin-1 letters.
 //
 // (x, y) is the cell's top-left corner, width its width; left and right are
 // the blank advance before and after the cell, so the pen moves by
