@@ -3,6 +3,7 @@
 #include "framework/translation.h"
 #include "framework/utils.h"
 
+#include "engine/core/error_log.h"
 #include "engine/graphics/draw.h"
 #include "engine/graphics/sprite.h"
 
@@ -10,10 +11,18 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 
 namespace {
 
 const sRenderState kLabelState(4, 4, 1, 0x65);
+
+// Every label of a font without glyphs stays blank: the error log says so
+// once per file, however many labels use it. Main thread only, like labels.
+void ReportBlankFont(const std::string& path, const char* why) {
+    static std::set<std::string> reported;
+    if (reported.insert(path).second) logError("Font description %s: %s", why, path.c_str());
+}
 
 // A decimal integer as atoi reads it, without its overflow: blanks, an
 // optional sign, digits; 0 without digits; kept within int.
@@ -115,7 +124,10 @@ template <class T>
 void CTextLabelBM<T>::LoadFont(const std::string& path) {
     const std::string text = LoadTextFile(path);
     sBMFont font;
-    if (text.empty() || !ReadBMFont(text.data(), text.size(), &font)) return;
+    const bool read = !text.empty() && ReadBMFont(text.data(), text.size(), &font);
+    if (!read || font.glyphs.empty())
+        ReportBlankFont(path, text.empty() ? "not found or empty" : !read ? "cannot be read" : "gives no glyphs");
+    if (!read) return;
     m_glyphs = std::move(font.glyphs);
     m_kernings = std::move(font.kernings);
     m_fontLineHeight = font.lineHeight;

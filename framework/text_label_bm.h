@@ -63,7 +63,8 @@ public:
     using Unit = typename CTextLabel<T>::Unit;
 
     // Reads fntFile (in the current language's font folder) and sets the
-    // text. A missing or broken file gives a label that shows nothing.
+    // text. A missing or broken file, or one without glyphs, gives a label
+    // that shows nothing; the error log names it once per run.
     CTextLabelBM(const std::string& fntFile, const String& text, int align);
     ~CTextLabelBM() override;
 

@@ -245,7 +245,7 @@ TEST_F(BMLabelTest, MissingFilesGiveLabelsThatShowNothing) {
     EXPECT_EQ(Lines(missing), std::vector<std::string>{""});
     EXPECT_EQ(missing.GetSize(), vec2(0, 0));
     missing.Draw();
-    EXPECT_TRUE(boxes.Boxes().empty()) << "a missing font is not reported";
+    EXPECT_TRUE(boxes.Boxes().empty()) << "a missing font stops no one with a box";
 
     // The picture loader reports a missing page itself.
     CTextLabelBM<char> pageless("nopage/t.fnt", "AB", 0);
@@ -254,6 +254,35 @@ TEST_F(BMLabelTest, MissingFilesGiveLabelsThatShowNothing) {
     EXPECT_EQ(pageless.GetLineWidth(0), 20);
     pageless.Draw();
     EXPECT_TRUE(Quads().empty());
+}
+
+TEST_F(BMLabelTest, FontsWithoutGlyphsAreLoggedOncePerFile) {
+    dir.Write("fonts/broken.fnt", "<font><chars>");
+    dir.Write("fonts/empty.fnt", "<?xml version=\"1.0\"?>\n<font><common lineHeight=\"30\"/></font>\n");
+    struct Case {
+        const char* font;
+        const char* logged;  // null: nothing
+    };
+    const Case cases[] = {
+        {"fonts/gone.fnt", "Font description not found or empty: fonts/gone.fnt"},
+        {"fonts/broken.fnt", "Font description cannot be read: fonts/broken.fnt"},
+        {"fonts/empty.fnt", "Font description gives no glyphs: fonts/empty.fnt"},
+        {"fonts/t.fnt", nullptr},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases) {
+            CTextLabelBM<char> narrow(c.font, "AB", 0);
+            CTextLabelBM<unsigned short> wide(c.font, u"AB", 0);
+        }
+    const std::string log = ErrorLog();
+    for (const Case& c : cases) {
+        if (!c.logged) continue;
+        const size_t first = log.find(c.logged);
+        EXPECT_NE(first, std::string::npos) << c.font << ": " << log;
+        EXPECT_EQ(log.find(c.logged, first + 1), std::string::npos) << c.font << " is logged once: " << log;
+    }
+    EXPECT_EQ(log.find("fonts/t.fnt"), std::string::npos) << log;
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(BMLabelTest, LabelsOfOneFontShareItsPage) {
