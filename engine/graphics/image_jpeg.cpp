@@ -143,20 +143,18 @@ int findFrameHeader(const uint8_t* p, int size, int* width, int* height, const c
         while (pos < size && p[pos] == 0xFF) ++pos;
         if (pos >= size) return 0;
         const int marker = p[pos++];
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no segment
+        // 0xFF 0x00 is no marker: stray data, as above.
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
         if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) {
             *fault = "no frame header";
             return -1;
         }
         if (pos + 2 > size) return 0;
         const int length = p[pos] << 8 | p[pos + 1];
-        if (length < 2) {
-            *fault = "damaged marker segment";
-            return -1;
-        }
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (!frame) {
-            pos += length;
+            // A length below 2 covers just itself, as the decoder reads it.
+            pos += length < 2 ? 2 : length;
             continue;
         }
         if (marker != 0xC0 && marker != 0xC1 && marker != 0xC2 && marker != 0xC9 && marker != 0xCA) {
