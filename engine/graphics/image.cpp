@@ -161,7 +161,7 @@ cFileImage* imgCreateForFile(const char* path) {
     for (char& c : name)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     if (name.find(".tga") != std::string::npos) return new cTGAImage;
-    if (name.find(".jpg") != std::string::npos) return new cJPGImage;
+    if (name.find(".jpg") != std::string::npos || name.find(".jpeg") != std::string::npos) return new cJPGImage;
     if (name.find(".png") != std::string::npos) return new cPNGImage;
     return nullptr;
 }

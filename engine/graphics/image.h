@@ -173,7 +173,7 @@ protected:
     bool GetSource(sImgSource* source) const override;
 };
 
-// A new image object for the file's type, chosen by ".tga", ".jpg" or
-// ".png" in the file name (not its folders), ASCII case ignored. Nothing is
-// read. Null for other names.
+// A new image object for the file's type, chosen by ".tga", ".jpg" (or
+// ".jpeg") or ".png" in the file name (not its folders), ASCII case
+// ignored. Nothing is read. Null for other names.
 cFileImage* imgCreateForFile(const char* path);

@@ -2,7 +2,6 @@
 // jpeglib.h needs stdio's FILE first.
 #include <jerror.h>
 #include <jpeglib.h>
-#include <stb_image.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -50,7 +49,7 @@ void cmykToRgb(const uint8_t* in, uint8_t* out, int width, bool inverted) {
         const int k = inverted ? in[3] : 255 - in[3];
         for (int i = 0; i < 3; ++i) {
             const int c = inverted ? in[i] : 255 - in[i];
-            out[i] = uint8_t(c * k / 255);
+            out[i] = uint8_t((c * k + 127) / 255);
         }
     }
 }
@@ -124,24 +123,82 @@ int cJPGImage::LoadFromMemory(void* data, int size) {
     return 0;
 }
 
+namespace {
+
+// Finds the frame header by walking the marker segments in front of it.
+// 1: found; 0: the data ends before it; -1: a fault, which *fault names.
+// The codings accepted are those the decoder reads: baseline, extended and
+// progressive, Huffman or arithmetic.
+int findFrameHeader(const uint8_t* p, int size, int* width, int* height, const char** fault) {
+    if (size < 2) return 0;
+    if (p[0] != 0xFF || p[1] != 0xD8) {
+        *fault = "not a JPEG file";
+        return -1;
+    }
+    int pos = 2;
+    for (;;) {
+        // Stray bytes before a marker are skipped, as the decoder does;
+        // any number of fill bytes may precede its code.
+        while (pos < size && p[pos] != 0xFF) ++pos;
+        while (pos < size && p[pos] == 0xFF) ++pos;
+        if (pos >= size) return 0;
+        const int marker = p[pos++];
+        // 0xFF 0x00 is no marker: stray data, as above.
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) {
+            *fault = "no frame header";
+            return -1;
+        }
+        if (pos + 2 > size) return 0;
+        const int length = p[pos] << 8 | p[pos + 1];
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (!frame) {
+            // A length below 2 covers just itself, as the decoder reads it.
+            pos += length < 2 ? 2 : length;
+            continue;
+        }
+        if (marker != 0xC0 && marker != 0xC1 && marker != 0xC2 && marker != 0xC9 && marker != 0xCA) {
+            *fault = "a coding the decoder does not read";
+            return -1;
+        }
+        if (pos + 7 > size) return 0;
+        *height = p[pos + 3] << 8 | p[pos + 4];
+        *width = p[pos + 5] << 8 | p[pos + 6];
+        if (*width == 0 || *height == 0) {
+            *fault = "empty frame";
+            return -1;
+        }
+        return 1;
+    }
+}
+
+}  // namespace
+
 bool cJPGImage::ReadInfo(const char* path) {
     // The size usually sits in the first few kilobytes; a file with large
     // metadata in front of it is read whole.
     static const int kStart = 64 * 1024;
     uint8_t* start = static_cast<uint8_t*>(memAlloc(kStart));
     if (!start) return false;
-    int size = grReadFileStart(path, start, kStart);
-    int width = 0, height = 0, components = 0;
-    bool found = size > 0 && stbi_info_from_memory(start, size, &width, &height, &components) != 0;
+    const int size = grReadFileStart(path, start, kStart);
+    if (size < 0) {
+        memFree(start);
+        return false;
+    }
+    const char* fault = "no frame header";
+    int width = 0, height = 0;
+    int found = findFrameHeader(start, size, &width, &height, &fault);
     memFree(start);
-    if (!found && size == kStart) {
+    if (found == 0 && size == kStart) {
         char* whole = nullptr;
-        size = grLoadFile(path, &whole);
-        found = size > 0 && stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(whole), size, &width, &height,
-                                                  &components) != 0;
+        const int wholeSize = grLoadFile(path, &whole);
+        found = findFrameHeader(reinterpret_cast<const uint8_t*>(whole), wholeSize, &width, &height, &fault);
         memFree(whole);
     }
-    if (!found) return false;
+    if (found <= 0) {
+        grLogWarning("JPEG image %s: %s", path, fault);
+        return false;
+    }
     m_width = width;
     m_height = height;
     return true;

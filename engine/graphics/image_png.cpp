@@ -144,29 +144,64 @@ int cPNGImage::LoadFromMemory(void* data, int size) {
     return 0;
 }
 
-static void onHeader(png_structp png, png_infop info) {
-    cPNGImage* image = static_cast<cPNGImage*>(png_get_progressive_ptr(png));
-    image->m_width = int(png_get_image_width(png, info));
-    image->m_height = int(png_get_image_height(png, info));
-    image->m_headerRead = true;
+namespace {
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
-bool cPNGImage::ReadInfo(const char* path) {
-    // The header is the first chunk; it lies in the first few dozen bytes.
-    uint8_t start[1024];
-    const int size = grReadFileStart(path, start, sizeof start);
-    if (size <= 0) return false;
-    m_headerRead = false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return m_headerRead;
+// The chunk checksum: CRC-32 over the chunk type and data.
+uint32_t chunkCrc(const uint8_t* p, size_t n) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
     }
-    png_set_progressive_read_fn(png, this, onHeader, nullptr, nullptr);
-    for (int pos = 0; pos < size && !m_headerRead; pos += 100)
-        png_process_data(png, info, start + pos, size_t(size - pos < 100 ? size - pos : 100));
-    png_destroy_read_struct(&png, &info, nullptr);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// The bit depths that PNG allows for each colour type.
+bool depthFitsType(int depth, int type) {
+    switch (type) {
+        case PNG_COLOR_TYPE_GRAY: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case PNG_COLOR_TYPE_PALETTE: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case PNG_COLOR_TYPE_RGB:
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+        case PNG_COLOR_TYPE_RGB_ALPHA: return depth == 8 || depth == 16;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool cPNGImage::ReadInfo(const char* path) {
+    // The header chunk comes first: signature, length and type, 13 bytes of
+    // data, checksum. Whatever chunks follow it do not matter for the size.
+    uint8_t start[8 + 8 + 13 + 4];
+    m_headerRead = false;
+    const int size = grReadFileStart(path, start, sizeof start);
+    if (size < 0) return false;
+    const char* fault = nullptr;
+    if (size < 8 || png_sig_cmp(start, 0, 8) != 0)
+        fault = "not a PNG file";
+    else if (size < int(sizeof start))
+        fault = "cut in the header";
+    else if (bigEndian32(start + 8) != 13 || std::memcmp(start + 12, "IHDR", 4) != 0)
+        fault = "no header chunk first";
+    else if (chunkCrc(start + 12, 17) != bigEndian32(start + 29))
+        fault = "damaged header";
+    if (!fault) {
+        const uint32_t width = bigEndian32(start + 16), height = bigEndian32(start + 20);
+        if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu ||
+            !depthFitsType(start[24], start[25]) || start[26] != 0 || start[27] != 0 || start[28] > 1)
+            fault = "invalid header";
+        else {
+            m_width = int(width);
+            m_height = int(height);
+            m_headerRead = true;
+        }
+    }
+    if (fault) grLogWarning("PNG image %s: %s", path, fault);
     return m_headerRead;
 }
 

@@ -529,7 +529,15 @@ void grLoadSpriteLibrary(const char* iniFile) {
         const int length = iniGetInt(&file, section, "length", 0), time = iniGetInt(&file, section, "time", 0);
         if (sprite && length != 0 && time != 0) {
             sprite->Reload();
-            sprite->SetFrames(time, length);
+            // The frames split the picture's rows, so a count beyond its
+            // height is a damaged entry, never an allocation size.
+            const bool fits = length > 0 && length <= kImageMaxSide &&
+                              (length == sprite->GetFrameCount() || length <= sprite->m_fullHeight);
+            if (fits)
+                sprite->SetFrames(time, length);
+            else
+                grLogWarning("Sprite library %s: [%s] length=%d does not fit a picture of %d rows", iniFile, section,
+                             length, int(sprite->m_fullHeight));
         }
     }
 }

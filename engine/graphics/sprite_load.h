@@ -57,5 +57,6 @@ std::string grFrameFileName(const char* file, int n);
 // Whether some part element of the description names a frame file.
 bool grDescriptionUsesFrameFiles(const gXmlReader& xml);
 // Registers every section of the sprite library ini file: sprites, graphic
-// fonts and quality overrides.
+// fonts and quality overrides. A frame count ("length") beyond the
+// picture's rows is refused with a warning; the sprite keeps its frames.
 void grLoadSpriteLibrary(const char* iniFile);

@@ -78,7 +78,8 @@ int CFileOGG::OpenSource(std::unique_ptr<CSoundSource> source) {
         if (samples > 0x7FFFFFFF) return Fail(2);
     }
     const int64_t bytes = samples * 2 * info->channels;
-    if (bytes > 0x7FFFFFFF) return Fail(2);
+    // Headers without a readable audio page: damaged, nothing to play.
+    if (bytes == 0 || bytes > 0x7FFFFFFF) return Fail(2);
     format.formatTag = 1;
     format.channels = uint16_t(info->channels);
     format.samplesPerSec = uint32_t(info->rate);

@@ -77,6 +77,7 @@ int CFileWAV::OpenSource(std::unique_ptr<CSoundSource> source) {
     bool haveData = false;
     int64_t dataStart = 0;
     int64_t dataBytes = 0;
+    uint32_t dataDeclared = 0;
     int64_t pos = 12;
     while (pos + 8 <= end && !(haveFormat && haveData)) {
         uint8_t chunk[8];
@@ -91,6 +92,7 @@ int CFileWAV::OpenSource(std::unique_ptr<CSoundSource> source) {
         } else if (!haveData && std::memcmp(chunk, "data", 4) == 0) {
             haveData = true;
             dataStart = body;
+            dataDeclared = chunkSize;
             // A truncated file plays what it holds.
             dataBytes = std::min<int64_t>(chunkSize, end - body);
         }
@@ -99,6 +101,8 @@ int CFileWAV::OpenSource(std::unique_ptr<CSoundSource> source) {
     if (!haveFormat || !haveData || dataStart > 0x7FFFFFFF) return Fail(1);
     dataBytes = std::min<int64_t>(dataBytes, 0x7FFFFFFF);
     size = int(dataBytes - dataBytes % format.blockAlign);
+    // Samples promised but none in the file: damaged, not an empty sound.
+    if (size == 0 && dataDeclared >= format.blockAlign) return Fail(1);
     dataOffset = int(dataStart);
     Rewind();
     return 0;

@@ -362,7 +362,7 @@ sSound* LoadLocked(const char* file, sndChannel channel) {
         if (known->flags & SND_SINGLE) return IsPlayingLocked(known) ? nullptr : known;
         return Copy(known, channel);
     }
-    if (!fileCheckExt(file, "wav") && !fileCheckExt(file, "ogg")) return nullptr;
+    if (!sndIsSoundFileName(file)) return nullptr;
     auto* s = new sSound();
     s->flags = uint32_t(channel) << SND_CHANNEL_SHIFT;
     SetVoiceCount(s, 1);

@@ -92,8 +92,8 @@ void sndDone();
 int sndIsInited();
 
 // Loads a sound on a channel; a name already loaded gives a copy sharing
-// its decoded data. Null for an empty name, a name not ending in ".wav" or
-// ".ogg", or a channel outside 0..2. A file that is missing or cannot be
+// its decoded data. Null for an empty name, a name not ending in ".wav",
+// ".ogg" or ".oga", or a channel outside 0..2. A file that is missing or cannot be
 // decoded gives a handle that plays nothing (and a line in the error log).
 sSound* sndLoad(const char* file, sndChannel channel);
 // Plays the current voice at the full level, ending any fade; loop -1

@@ -48,9 +48,17 @@ int CFileSND::Read(void* buffer, int len, int loop) {
     return done;
 }
 
+namespace {
+
+bool IsOggName(const char* file) { return fileCheckExt(file, "ogg") || fileCheckExt(file, "oga"); }
+
+}  // namespace
+
 std::unique_ptr<CFileSND> sndNewDecoder(const char* file) {
     if (!file) return nullptr;
     if (fileCheckExt(file, "wav")) return std::make_unique<CFileWAV>();
-    if (fileCheckExt(file, "ogg")) return std::make_unique<CFileOGG>();
+    if (IsOggName(file)) return std::make_unique<CFileOGG>();
     return nullptr;
 }
+
+bool sndIsSoundFileName(const char* file) { return file && (fileCheckExt(file, "wav") || IsOggName(file)); }

@@ -89,6 +89,9 @@ private:
     std::unique_ptr<Stream> m_stream;
 };
 
-// A decoder for the file's kind by its extension ("wav" or "ogg", ASCII
-// case ignored), not yet opened; null for any other name.
+// A decoder for the file's kind by its extension ("wav"; "ogg" or "oga"
+// for Ogg Vorbis; ASCII case ignored), not yet opened; null for any other
+// name.
 std::unique_ptr<CFileSND> sndNewDecoder(const char* file);
+// True when sndNewDecoder has a decoder for the name.
+bool sndIsSoundFileName(const char* file);

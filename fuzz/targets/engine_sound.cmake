@@ -1,2 +1,3 @@
 game_fuzz_target(sound_wav engine_sound)
 game_fuzz_target(sound_ogg engine_sound)
+game_fuzz_target(sound_script engine_sound)

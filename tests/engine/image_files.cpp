@@ -6,6 +6,7 @@
 // jpeglib.h needs stdio's FILE first.
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include "engine/core/mem.h"
 
@@ -63,7 +64,20 @@ Bytes makePng(int width, int height, int colourType, int bitDepth, const Bytes& 
     return out;
 }
 
-Bytes makeJpeg(int width, int height, int components, const Bytes& samples, int quality) {
+Bytes withPngChunk(const Bytes& png, const char* type, const Bytes& body, size_t offset) {
+    Bytes chunk = {uint8_t(body.size() >> 24), uint8_t(body.size() >> 16), uint8_t(body.size() >> 8),
+                   uint8_t(body.size())};
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    const uLong crc = crc32(0, chunk.data() + 4, uInt(chunk.size() - 4));
+    chunk.insert(chunk.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+    Bytes out(png.begin(), png.begin() + long(offset));
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.begin() + long(offset), png.end());
+    return out;
+}
+
+Bytes makeJpeg(int width, int height, int components, const Bytes& samples, int quality, bool arithmetic) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr error;
     cinfo.err = jpeg_std_error(&error);
@@ -77,6 +91,7 @@ Bytes makeJpeg(int width, int height, int components, const Bytes& samples, int 
     cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    cinfo.arith_code = arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(samples.data() + size_t(cinfo.next_scanline) * width * components);

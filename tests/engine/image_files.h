@@ -16,8 +16,14 @@ Bytes makeTga(int type, int width, int height, int bits, const Bytes& pixels, ui
 Bytes makePng(int width, int height, int colourType, int bitDepth, const Bytes& rows, bool interlaced = false,
               const Bytes& paletteRgb = {}, const Bytes& transparency = {});
 
-// A JPEG from interleaved samples: 1 (grey), 3 (RGB) or 4 (CMYK) components.
-Bytes makeJpeg(int width, int height, int components, const Bytes& samples, int quality = 95);
+// A copy of a PNG with one more chunk at `offset` (33: right after the
+// header chunk), its checksum made right.
+Bytes withPngChunk(const Bytes& png, const char* type, const Bytes& body, size_t offset = 33);
+
+// A JPEG from interleaved samples: 1 (grey), 3 (RGB) or 4 (CMYK) components,
+// Huffman or arithmetic coded.
+Bytes makeJpeg(int width, int height, int components, const Bytes& samples, int quality = 95,
+               bool arithmetic = false);
 
 // A copy in a memAlloc buffer, as the readers take it.
 void* toMemAlloc(const Bytes& bytes);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <png.h>
 
+#include "engine/core/debug_output.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/pixel_format.h"
 #include "tests/engine/image_files.h"
@@ -32,6 +34,22 @@ Texels argb(cFileImage& image) {
 
 std::string tempPath(const char* name) { return testing::TempDir() + name; }
 
+// The debug output written while it lives.
+std::vector<std::string> s_log;
+void recordLog(const char* text) { s_log.emplace_back(text); }
+struct LogCapture {
+    LogCapture() : previous(logSetOutputSink(recordLog)) { s_log.clear(); }
+    ~LogCapture() { logSetOutputSink(previous); }
+    std::string Text() const {
+        std::string all;
+        for (const std::string& line : s_log) all += line;
+        return all;
+    }
+    logOutputSink previous;
+};
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
 }  // namespace
 
 TEST(Image, ChoosesTheReaderByFileName) {
@@ -42,6 +60,7 @@ TEST(Image, ChoosesTheReaderByFileName) {
     const Case cases[] = {
         {"data/x.png", "png"},     {"DATA/Hero.PNG", "png"},   {"data/a.jpg/x.png", "png"},
         {"data/x.jpg", "jpg"},     {"data/x.tga.png", "tga"},  {"data/x.tgaz", "tga"},
+        {"data/x.jpeg", "jpg"},    {"DATA/X.JPEG", "jpg"},     {"data/x.jpe", ""},
         {"data\\a.tga\\x.bmp", ""}, {"data/x.bmp", ""},         {"", ""},
     };
     for (const Case& c : cases) {
@@ -262,6 +281,62 @@ TEST(Image, BrokenPngFilesAreRefused) {
     std::remove(path.c_str());
 }
 
+TEST(Image, PngSizeComesFromTheHeaderWhateverChunksFollowIt) {
+    Bytes rows(5 * 3 * 3, 0x40);
+    const Bytes rgb = makePng(5, 3, PNG_COLOR_TYPE_RGB, 8, rows);
+    Bytes palette, indexes(5 * 3, 200);
+    for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
+    Bytes comment = text("Comment");
+    comment.push_back(0);
+    comment.resize(4000, 'x');
+    Bytes note = text("Description");
+    note.push_back(0);
+    note.resize(700, 'y');
+    const std::vector<std::pair<const char*, Bytes>> valid = {
+        {"plain", rgb},
+        {"4 KB of text before the pixels", withPngChunk(rgb, "tEXt", comment)},
+        {"256-entry palette and text", withPngChunk(makePng(5, 3, PNG_COLOR_TYPE_PALETTE, 8, indexes, false, palette),
+                                                    "tEXt", note)},
+    };
+    const std::string path = tempPath("probe.png");
+    for (const auto& [what, bytes] : valid) {
+        SCOPED_TRACE(what);
+        writeFile(path, bytes);
+        LogCapture log;
+        cPNGImage image;
+        ASSERT_TRUE(image.ReadInfo(path.c_str()));
+        EXPECT_EQ(image.GetWidth(), 5);
+        EXPECT_EQ(image.GetHeight(), 3);
+        cPNGImage whole;
+        EXPECT_EQ(whole.LoadFromFile(path.c_str()), 0) << "a valid file";
+        EXPECT_EQ(log.Text(), "") << "nothing to report";
+    }
+
+    // A broken header is refused and reported.
+    // Width 0 under a right checksum: the header chunk written anew.
+    Bytes header(rgb.begin() + 16, rgb.begin() + 29);
+    std::fill(header.begin(), header.begin() + 4, 0);
+    Bytes noWidth = withPngChunk(Bytes(rgb.begin(), rgb.begin() + 8), "IHDR", header, 8);
+    noWidth.insert(noWidth.end(), rgb.begin() + 33, rgb.end());
+    Bytes damaged = rgb;
+    damaged[19] ^= 1;
+    const std::vector<std::pair<const char*, Bytes>> refused = {
+        {"cut in the header", Bytes(rgb.begin(), rgb.begin() + 20)},
+        {"damaged header", damaged},
+        {"width 0", noWidth},
+        {"text before the header", withPngChunk(rgb, "tEXt", note, 8)},
+    };
+    for (const auto& [what, bytes] : refused) {
+        SCOPED_TRACE(what);
+        writeFile(path, bytes);
+        LogCapture log;
+        cPNGImage image;
+        EXPECT_FALSE(image.ReadInfo(path.c_str()));
+        EXPECT_NE(log.Text().find(path), std::string::npos) << log.Text();
+    }
+    std::remove(path.c_str());
+}
+
 TEST(Image, JpegDecodesToRgb) {
     // Flat colours survive the lossy coding within a few levels.
     auto near = [](uint32_t a, uint32_t b) {
@@ -318,6 +393,75 @@ TEST(Image, BrokenJpegFilesAreRefused) {
     writeFile(path, good);
     EXPECT_EQ(image.LoadFromFile(path.c_str()), 0);
     std::remove(path.c_str());
+}
+
+TEST(Image, JpegSizeIsReadForEveryCodingTheDecoderTakes) {
+    const Bytes grey(24 * 16, 0x50);
+    const Bytes huffman = makeJpeg(24, 16, 1, grey);
+    // Comments in front of the frame header, more than the first 64 KB.
+    Bytes commented(huffman.begin(), huffman.begin() + 2);
+    for (int i = 0; i < 2; ++i) {
+        commented.insert(commented.end(), {0xFF, 0xFE, 0xFF, 0xFF});
+        commented.resize(commented.size() + 0xFFFD, 'c');
+    }
+    commented.insert(commented.end(), huffman.begin() + 2, huffman.end());
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"Huffman", huffman},
+        {"arithmetic", makeJpeg(24, 16, 1, grey, 95, true)},
+        {"128 KB of comments first", commented},
+    };
+    const std::string path = tempPath("probe.jpg");
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        writeFile(path, bytes);
+        LogCapture log;
+        cJPGImage decoded;
+        ASSERT_EQ(decoded.LoadFromFile(path.c_str()), 0);
+        cJPGImage probed;
+        ASSERT_TRUE(probed.ReadInfo(path.c_str()));
+        EXPECT_EQ(probed.GetWidth(), 24);
+        EXPECT_EQ(probed.GetHeight(), 16);
+        EXPECT_EQ(log.Text(), "");
+    }
+    // No frame header, or one the decoder cannot read: refused and reported.
+    Bytes lossless = huffman;
+    for (size_t i = 0; i + 1 < lossless.size(); ++i)
+        if (lossless[i] == 0xFF && lossless[i + 1] == 0xC0) {
+            lossless[i + 1] = 0xC3;
+            break;
+        }
+    const std::vector<std::pair<const char*, Bytes>> refused = {
+        {"cut before the frame header", Bytes(huffman.begin(), huffman.begin() + 30)},
+        {"lossless coding", lossless},
+        {"no start marker", Bytes(huffman.begin() + 2, huffman.end())},
+    };
+    for (const auto& [what, bytes] : refused) {
+        SCOPED_TRACE(what);
+        writeFile(path, bytes);
+        LogCapture log;
+        cJPGImage image;
+        EXPECT_NE(image.LoadFromFile(path.c_str()), 0);
+        EXPECT_FALSE(image.ReadInfo(path.c_str()));
+        EXPECT_NE(log.Text().find(path), std::string::npos);
+    }
+    std::remove(path.c_str());
+}
+
+TEST(Image, CmykLevelsRoundToTheNearest) {
+    // Flat blocks at full quality come back exactly; the stored values are
+    // inverted, as Adobe files keep them. 200 * 200 / 255 = 156.86.
+    struct Case {
+        uint8_t c, k;
+        uint8_t level;
+    };
+    const Case cases[] = {{200, 200, 157}, {255, 255, 255}, {0, 255, 0}, {128, 128, 64}, {1, 128, 1}};
+    for (const Case& c : cases) {
+        Bytes samples;
+        for (int i = 0; i < 8 * 8; ++i) samples.insert(samples.end(), {c.c, c.c, c.c, c.k});
+        auto image = decode("x.jpg", makeJpeg(8, 8, 4, samples, 100));
+        const uint32_t want = 0xFF000000u | uint32_t(c.level) * 0x010101u;
+        for (uint32_t texel : argb(*image)) ASSERT_EQ(texel, want) << int(c.c) << " " << int(c.k);
+    }
 }
 
 TEST(Image, OperationsAFormatDoesNotOffer) {

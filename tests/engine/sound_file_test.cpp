@@ -70,6 +70,7 @@ TEST(WavDecoder, OpensTheCommonVariantsAndDeliversOnlyTheSamples) {
         {"data before format", Riff({Chunk("data", data), fmt}), 400},
         {"RIFF size unset", riffSizeUnset, 400},
         {"truncated data", truncated, 300},
+        {"empty data chunk", Riff({fmt, Chunk("data", {})}), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,7 +94,8 @@ TEST(WavDecoder, OpensTheCommonVariantsAndDeliversOnlyTheSamples) {
 
 TEST(WavDecoder, RefusesWhatItCannotPlay) {
     const Bytes data = Counting(64);
-    Bytes notWave = soundgen::Wav(data, 1, 22050, 16);
+    const Bytes wave = soundgen::Wav(data, 1, 22050, 16);
+    Bytes notWave = wave;
     std::memcpy(notWave.data() + 8, "AVI ", 4);
     Bytes shortFmt = FormatBody(1, 1, 22050, 16);
     shortFmt.resize(14);
@@ -112,6 +114,8 @@ TEST(WavDecoder, RefusesWhatItCannotPlay) {
         {"no data", Riff({Chunk("fmt ", FormatBody(1, 1, 22050, 16))})},
         {"no format", Riff({Chunk("data", data)})},
         {"header only", Bytes(notWave.begin(), notWave.begin() + 12)},
+        {"cut after the data header", Bytes(wave.begin(), wave.end() - 64)},
+        {"cut inside the first sample", Bytes(wave.begin(), wave.end() - 63)},
         {"empty", Bytes()},
     };
     for (const Case& c : cases) {
@@ -168,6 +172,7 @@ TEST(SoundDecoder, OpensFilesByNameAndChoosesTheDecoderByExtension) {
         const char* name;
         const char* kind;
     } names[] = {{"a.wav", "wav"}, {"sounds/B.WAV", "wav"}, {"music.Ogg", "ogg"}, {"a.mp3", ""},
+                 {"music.oga", "ogg"}, {"B.OGA", "ogg"}, {"a.og", ""},
                  {"wav", ""},      {"a.wav.txt", ""},       {"a.", ""},          {"", ""}};
     for (const auto& n : names) {
         SCOPED_TRACE(n.name);
@@ -176,6 +181,9 @@ TEST(SoundDecoder, OpensFilesByNameAndChoosesTheDecoderByExtension) {
         EXPECT_EQ(kind, n.kind);
     }
     EXPECT_EQ(sndNewDecoder(nullptr), nullptr);
+    EXPECT_TRUE(sndIsSoundFileName("x.oga"));
+    EXPECT_FALSE(sndIsSoundFileName("x.mp3"));
+    EXPECT_FALSE(sndIsSoundFileName(nullptr));
 
     const std::string path = (std::filesystem::temp_directory_path() / ("sound_file_test_" + std::to_string(getpid()) + ".wav")).string();
     const Bytes data = Counting(80);
@@ -274,9 +282,18 @@ TEST(OggDecoder, BrokenFilesAreRefusedOrEndEarly) {
     const Bytes good = soundgen::EncodeOgg(soundgen::NoisyTone(44100, 2, 44100, 440), 2, 44100);
     ASSERT_GT(good.size(), 20000u);
 
+    // Page 0 holds the first header, page 1 the other two; audio follows.
+    std::vector<size_t> pages;
+    for (size_t i = 0; i + 4 <= good.size(); ++i)
+        if (std::memcmp(&good[i], "OggS", 4) == 0) pages.push_back(i);
+    ASSERT_GT(pages.size(), 3u);
+    Bytes audioDamaged = good;
+    for (size_t p = 2; p < pages.size(); ++p) audioDamaged[pages[p] + 30] ^= 0x55;  // bad page checksums
+
     CFileOGG ogg;
     const Bytes refused[] = {Bytes(), Bytes(good.begin(), good.begin() + 200), Counting(5000),
-                             soundgen::Wav(Counting(100), 1, 8000, 16)};
+                             soundgen::Wav(Counting(100), 1, 8000, 16),
+                             Bytes(good.begin(), good.begin() + long(pages[2])), audioDamaged};
     for (const Bytes& file : refused) {
         ASSERT_EQ(ogg.OpenSource(Memory(good)), 0);
         EXPECT_EQ(ogg.OpenSource(Memory(file)), 2);

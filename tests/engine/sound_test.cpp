@@ -51,6 +51,11 @@ TEST_F(SoundTest, FilesResolveFromTheStartFolderIgnoringCase) {
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(Voice(s).buffer);
     EXPECT_STREQ(s->name.c_str(), "data/sounds/CLICK.WAV");
+    // Ogg Vorbis also goes by ".oga".
+    Put("data/Sounds/Tune.oga", soundgen::EncodeOgg(soundgen::Tone(4410, 2, kRate, 440), 2, kRate));
+    sSound* tune = sndLoad("data/Sounds/Tune.oga", SND_CHANNEL_SOUND);
+    ASSERT_NE(tune, nullptr);
+    EXPECT_TRUE(Voice(tune).buffer);
 }
 
 TEST_F(SoundTest, ShortEffectsAreStaticLongOnesAndMusicStreamed) {

@@ -3,9 +3,11 @@
 // and frame files, deferred loading, pages of their own and the sprite
 // library.
 
+#include <cstring>
 #include <functional>
 #include <string>
 
+#include "engine/core/ini.h"
 #include "engine/graphics/graph_font.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/sprite.h"
@@ -230,6 +232,14 @@ TEST_F(SpriteLoadTest, ProbeSizeReadsSizesWithoutTextures) {
     EXPECT_EQ(std::vector<int>({anim.m_width, anim.m_height, anim.GetFrameCount(), anim.m_framePeriod}),
               std::vector<int>({48, 36, 2, 50}));
     EXPECT_FALSE(none.ProbeSize());
+    // Chunks of any size between the header and the pixels.
+    Bytes rows(30 * 20 * 3, 0x70), comment(3000, 'c');
+    std::memcpy(comment.data(), "Comment", 8);
+    Put("data/p/text.png", withPngChunk(makePng(30, 20, PNG_COLOR_TYPE_RGB, 8, rows), "tEXt", comment));
+    CBaseSprite text;
+    text.SetNames(nullptr, "data/p/text.png", nullptr);
+    ASSERT_TRUE(text.ProbeSize());
+    EXPECT_EQ(std::vector<int>({text.m_width, text.m_height}), std::vector<int>({30, 20}));
     EXPECT_EQ(CountTextures([](CBaseTexture*) { return true; }), 0);
     int16_t w = -1, h = -1;
     EXPECT_FALSE(grReadImageSize("data/p/none.png", &w, &h));
@@ -296,6 +306,29 @@ TEST_F(SpriteLoadTest, SpriteLibraryRegistersSpritesFontsAndQualityOverrides) {
     CBaseSprite* late = grLoadSprite("data/lib/late.png", nullptr);
     ASSERT_TRUE(late);
     EXPECT_EQ(late->m_quality, 7);
+}
+
+TEST_F(SpriteLoadTest, SpriteLibraryFrameCountsMustFitThePicture) {
+    WritePng("data/lib/coin.png", 16, 64);
+    struct Case {
+        const char* length;
+        int frames;
+        int height;
+    };
+    const Case cases[] = {
+        {"64", 64, 1}, {"65", 1, 64}, {"2000000000", 1, 64}, {"-3", 1, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        g_grSpriteTable.DeleteAll();
+        iniUnloadAll();
+        dir.Write("data/lib/sprites.ini", std::string("[coin]\nname=data/lib/coin.png\ntime=400\nlength=") + c.length);
+        grLoadSpriteLibrary("data/lib/sprites.ini");
+        CBaseSprite* coin = g_grSpriteTable.Find("coin");
+        ASSERT_TRUE(coin);
+        EXPECT_EQ(coin->GetFrameCount(), c.frames);
+        EXPECT_EQ(coin->m_height, c.height);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+game_fuzz_target(ui_widgets engine_ui)
