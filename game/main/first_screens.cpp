@@ -3,7 +3,7 @@
 #include "engine/graphics/draw.h"
 #include "framework/utils.h"
 #include "game/main/game_globals.h"
-#include "game/main/root_layer.h"
+#include "gameobjects/root_layer.h"
 
 CFirstScreenStandIn::CFirstScreenStandIn(uint32_t colour) : m_colour(colour) {
     CRootLayer::Get()->m_menu->AddChild(this, -1);
