@@ -1,6 +1,5 @@
 #include "gameobjects/water_layer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -32,45 +31,37 @@ sRenderState PictureState(int src, int dst, unsigned writeMask) {
 constexpr int kZero = 1, kOne = 2, kSrcAlpha = 5, kInvSrcAlpha = 6;
 constexpr unsigned kRgb = 0x7;
 
-// The mesh that shows the target: each grid point textured at its rest
-// point's pixel of the target, drawn in bands of columns, since the grid of
-// the water is longer than one strip of the batch.
+// The mesh that shows the target: one vertex a grid point, textured at its
+// rest point's pixel of the target, drawn as one triangle list (the grid of
+// the water is longer than one strip of the batch takes).
 class CWaterMesh : public CDrawMeshChild {
 public:
-    CWaterMesh(CBaseSprite* sprite, int columns, int rows) : CDrawMeshChild(sprite, columns, rows) {}
+    CWaterMesh(CBaseSprite* sprite, int columns, int rows) : CDrawMeshChild(sprite, columns, rows) {
+        for (int i = 0; i + 1 < columns; ++i)
+            for (int j = 0; j + 1 < rows; ++j) {
+                const uint16_t a = uint16_t(i * rows + j), b = uint16_t((i + 1) * rows + j);
+                m_indices.insert(m_indices.end(), {a, b, uint16_t(a + 1), uint16_t(a + 1), b, uint16_t(b + 1)});
+            }
+    }
 
     void Render() override {
         const vec2 size = GetSize();
         if (!m_sprite || size.x <= 0 || size.y <= 0) return;
-        const uint32_t colour = GetColor().Word();
-        // Bands of columns, each one strip that the batch takes whole.
-        for (int first = 0; first + 1 < GetColumns(); first += kBandColumns) {
-            const int last = std::min(first + kBandColumns, GetColumns() - 1);
-            m_pos.clear();
-            m_uv.clear();
-            for (int i = first; i < last; ++i) {
-                for (int j = 0; j < GetRows(); ++j) {
-                    if (j == 0) Emit(i, j, size);
-                    Emit(i, j, size);
-                    Emit(i + 1, j, size);
-                }
-                Emit(i + 1, GetRows() - 1, size);
+        m_points.clear();
+        m_texels.clear();
+        for (int i = 0; i < GetColumns(); ++i)
+            for (int j = 0; j < GetRows(); ++j) {
+                m_points.push_back(GetPointPos(i, j));
+                m_texels.push_back(GetBasePoint(i, j));
             }
-            m_colours.assign(m_pos.size(), colour);
-            grDrawSpriteMesh(&m_renderState, m_sprite, int(m_pos.size()), &m_pos[0].x, m_colours.data(), &m_uv[0].x,
-                             0, nullptr);
-        }
+        m_colours.assign(m_points.size(), GetColor().Word());
+        grDrawSpriteTriangles(&m_renderState, m_sprite, int(m_points.size()), &m_points[0].x, m_colours.data(),
+                              &m_texels[0].x, int(m_indices.size() / 3), m_indices.data());
     }
 
 private:
-    static constexpr int kBandColumns = 10;
-    // A grid point with its texture coordinate on the target (0..1).
-    void Emit(int i, int j, vec2 size) {
-        const vec2 rest = GetBasePoint(i, j);
-        m_pos.push_back(GetPointPos(i, j));
-        m_uv.push_back(vec2(rest.x / size.x, rest.y / size.y));
-    }
-    std::vector<vec2> m_pos, m_uv;
+    std::vector<uint16_t> m_indices;
+    std::vector<vec2> m_points, m_texels;
 };
 
 }  // namespace

@@ -138,8 +138,8 @@ TEST_F(DrawPixels, SpriteTrianglesTakeTheirTexelsInPixelsInPiecesOfAnyLength) {
         EXPECT_EQ(At(18, 18), kBlue);
         EXPECT_EQ(At(21, 12), kBlack);
 
-        // A 40 x 10 grid over 40 x 20 pixels: 702 triangles, beyond one append.
-        const int cols = 40, rows = 10;
+        // A 60 x 20 grid over 40 x 20 pixels: 2,242 triangles, four appends.
+        const int cols = 60, rows = 20;
         std::vector<float> gridPos, gridUv;
         std::vector<uint16_t> gridIdx;
         for (int i = 0; i < cols; ++i)

@@ -203,13 +203,14 @@ TEST_F(WaterTest, ANarrowScreenDrawsThePicturesWhereTheyStand) {
 // caustic adds, and the mesh shows the target on the next frame.
 struct WaterPixels : PixelTest {};
 
-TEST_F(WaterPixels, TheTargetStaysOpaqueAndTakesCopyBlendAndAdd) {
+TEST_F(WaterPixels, TheTargetStaysOpaqueAndTheMeshShowsItOnTheNextFrame) {
     WritePicture(dir.Path("pics/red.tga"), 16, 16, 0x40FF0000u);
     WritePicture(dir.Path("pics/blue.tga"), 16, 16, 0x800000FFu);
     WritePicture(dir.Path("caustic/c1.tga"), 8, 8, 0xFF666666u);
     dir.Write("caustic/data.xml",
               R"(<animation><animation patern="c%d.tga" from="1" to="1" speed="10"/></animation>)");
-    OpenGl(1024, 768);
+    // Small enough for the window on any display.
+    OpenGl(640, 480);
     {
         CWaterLayer water;
         water.SetWaveFactor(0);
@@ -235,8 +236,11 @@ TEST_F(WaterPixels, TheTargetStaysOpaqueAndTakesCopyBlendAndAdd) {
             EXPECT_TRUE(Near(At(28, 10, target), 0xFF000080u + kCaustic)) << frame;
             EXPECT_TRUE(Near(At(100, 100, target), 0xFF000000u + kCaustic)) << frame;
             if (frame == 1) {
-                // The flat mesh shows the target of frame 0 on the screen.
-                EXPECT_TRUE(Near(At(500, 500), 0xFF000000u + kCaustic));
+                // The flat mesh at the origin shows the target of frame 0.
+                EXPECT_TRUE(Near(At(10, 10), 0xFFFF1414u));
+                EXPECT_TRUE(Near(At(20, 10), 0xFF931494u));
+                EXPECT_TRUE(Near(At(28, 10), 0xFF000080u + kCaustic));
+                EXPECT_TRUE(Near(At(300, 300), 0xFF000000u + kCaustic));
             }
             grPresent(nullptr, nullptr);
         }
