@@ -77,13 +77,13 @@ TRAIL_PYRO = """<?xml version="1.0" encoding="utf-8"?>
 <effect version="1">
   <emitter name="trail" seed="23">
     <layer texture="data/effects/particle.png" blend="add" max="160">
-      <emission rate="60"/>
-      <shape type="circle" radius="2"/>
-      <life min="0.25" max="0.45"/>
-      <speed min="2" max="10"/>
+      <emission rate="90"/>
+      <shape type="circle" radius="3"/>
+      <life min="0.3" max="0.5"/>
+      <speed min="4" max="16"/>
       <direction angle="90" spread="360"/>
-      <gravity y="30"/>
-      <size variance="0.3"><key t="0" value="7"/><key t="1" value="2"/></size>
+      <gravity y="40"/>
+      <size variance="0.3"><key t="0" value="16"/><key t="1" value="4"/></size>
       <color><key t="0" value="#fff0b0"/><key t="1" value="#ff9a30"/></color>
       <opacity><key t="0" value="0.9"/><key t="1" value="0"/></opacity>
     </layer>
@@ -96,12 +96,12 @@ CLICK_PYRO = """<?xml version="1.0" encoding="utf-8"?>
 <effect version="1">
   <emitter name="click" seed="29">
     <layer texture="data/effects/spark.png" blend="add" max="24">
-      <burst time="0" count="12"/>
-      <shape type="circle" radius="3"/>
-      <life min="0.3" max="0.45"/>
-      <speed min="60" max="90"/>
+      <burst time="0" count="14"/>
+      <shape type="circle" radius="4"/>
+      <life min="0.35" max="0.5"/>
+      <speed min="70" max="110"/>
       <direction angle="0" spread="360"/>
-      <size><key t="0" value="12"/><key t="1" value="3"/></size>
+      <size><key t="0" value="26"/><key t="1" value="6"/></size>
       <rotation min="0" max="90" spinMin="-180" spinMax="180"/>
       <color><key t="0" value="#ffffff"/><key t="1" value="#ffc040"/></color>
       <opacity><key t="0" value="1"/><key t="1" value="0"/></opacity>

@@ -10,6 +10,7 @@
 #include "engine/core/sys_cursor.h"
 #include "framework/ini_value.h"
 #include "framework/particle_system.h"
+#include "particles/emitter.h"
 #include "gameobjects/cursor_layer.h"
 #include "tests/engine/user_fixture.h"
 
@@ -119,7 +120,10 @@ TEST_F(CursorLayerTest, ClicksLeaveAnEffectOnlyWithTheGameCursorAndTheLeftButton
         EXPECT_EQ(layer.GetChild(0), effect);
         EXPECT_TRUE(effect->IsAutoRemove());
         EXPECT_EQ(effect->GetPos().x, 40);
-        // Without particles the effect is over at once and goes after its grace.
+        // The game's burst of sparks, over in well under its grace time.
+        layer.UpdateTree(0.05f);
+        ASSERT_TRUE(effect->GetEmitter());
+        EXPECT_TRUE(effect->GetEmitter()->HasParticles());
         for (int i = 0; i < 60 && layer.GetClickEffect(); ++i) layer.UpdateTree(0.05f);
         EXPECT_EQ(layer.GetClickEffect(), nullptr);
     }
