@@ -30,7 +30,7 @@ constexpr const char* kPicture = "data/Animation/CausticAnim/caustic_01.png";
 class Walker : public CDrawObjectTransform, public ISortable {
 public:
     Walker(float speed) : CDrawObjectTransform(kPicture), m_speed(speed) {}
-    float GetSortKey() override { return GetPos().y + 64; }
+    float GetSortKey() override { return ITransformable::GetPos().y + 64; }
     void Update(float dt) override {
         vec2 p = ITransformable::GetPos();
         if (p.y < 0 || p.y > 700) m_speed = -m_speed;
