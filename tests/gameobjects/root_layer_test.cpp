@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/faid.h"
+#include "framework/particle_system.h"
 #include "gameobjects/camera.h"
 #include "gameobjects/cursor_layer.h"
 #include "gameobjects/root_layer.h"
@@ -179,6 +180,25 @@ TEST_F(RootLayerTest, TheCameraPansAndZoomsOnlyWithinTheScreen) {
     EXPECT_EQ(camera->GetViewSize().x, 1536);
     camera->ZoomBy(-0.7f);
     EXPECT_EQ(camera->GetScale().x, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Pointer events from the scene root reach the cursor layer in front of
+// every screen, whatever handled them before.
+TEST_F(RootLayerTest, PointerEventsThroughTheSceneReachTheCursorLayer) {
+    CRootLayer* root = Make(1366);
+    root->m_cursor->SetCustomCursor(true);
+    root->m_menu->SetModal(true);    // a screen that takes every event
+    SEventHandled handled;
+    root->DispatchMouseDown(1, vec2(300, 200), &handled);
+    ASSERT_TRUE(root->m_cursor->GetClickEffect());
+    EXPECT_EQ(ScreenX(root->m_cursor->GetClickEffect()), 300);
+    SEventHandled moved;
+    root->DispatchMouseMove(0, vec2(310, 205), &moved);
+    EXPECT_EQ(root->m_cursor->GetTrail()->GetShift().x, 310);
 }
 
 }  // namespace
