@@ -35,6 +35,14 @@ void CDrawMeshObject::SetPos(vec2 pos) {
     m_dirty = true;
 }
 
+void CDrawMeshObject::SetSize(vec2 size) {
+    m_meshSize = size;
+    m_dirty = true;
+    // Without a picture there are no texture coordinates to build.
+    const vec2 picture = GetSize();
+    if (picture.x > 0 && picture.y > 0) UpdateMesh();
+}
+
 vec2 CDrawMeshObject::GetBasePoint(int i, int j) const {
     if (!Contains(i, j)) return vec2();
     return vec2(std::trunc(float(i) * m_meshSize.x / float(GetColumns() - 1)),

@@ -28,6 +28,11 @@ public:
     CDrawMeshObject(const CDrawMeshObject& other) = default;
 
     void SetPos(vec2 pos) override;
+    // The size the rest points span (the sprite's at construction); the
+    // texture coordinates stay those of the sprite, so a smaller size shows
+    // the part of the picture it covers. Rebuilds the mesh.
+    void SetSize(vec2 size);
+    vec2 GetMeshSize() const { return m_meshSize; }
     // One triangle strip of the whole grid; nothing without a sprite or for
     // a sprite of no size.
     void Render() override;

@@ -69,6 +69,12 @@ void grDrawSpriteTriangle(const sRenderState* state, float x1, float y1, float x
 // Indices outside the vertices draw nothing.
 void grDrawSpriteMesh(const sRenderState* state, CBaseSprite* sprite, int nVerts, const float* pos,
                       const uint32_t* colours, const float* uv, int nTris, const uint16_t* idx);
+// A triangle list textured with the first frame's single part, with the
+// texture coordinates in the sprite's pixels (uv holds nVerts (x, y)
+// pairs): idx holds nTris triangles of three indices. Lists longer than
+// the batch takes go in pieces, so a grid of any size can be drawn.
+void grDrawSpriteTriangles(const sRenderState* state, CBaseSprite* sprite, int nVerts, const float* pos,
+                           const uint32_t* colours, const float* uv, int nTris, const uint16_t* idx);
 // The source rectangle stretched with the texture alone (state 2, 2, 1,
 // 0x65); nothing for a null sprite. The letterbox margins use it.
 void grDrawBorderSprite(int x, int y, int w, int h, CBaseSprite* sprite, int srcX, int srcY, int srcW, int srcH,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "engine/core/debug_output.h"
 #include "engine/graphics/draw.h"
@@ -233,6 +234,23 @@ void grDrawSpriteMesh(const sRenderState* state, CBaseSprite* sprite, int nVerts
     const sSpritePart* p = OnlyPart(&sprite->m_frames[0]);
     if (!p) return;
     grDrawTextureMesh(state, p->texture, nVerts, pos, colours, uv, nTris, idx);
+}
+
+void grDrawSpriteTriangles(const sRenderState* state, CBaseSprite* sprite, int nVerts, const float* pos,
+                           const uint32_t* colours, const float* uv, int nTris, const uint16_t* idx) {
+    if (!InFrame() || !sprite || !state || !pos || !uv || nVerts <= 0) return;
+    sprite->Reload();
+    if (sprite->m_frames.empty()) return;
+    const sSpritePart* p = OnlyPart(&sprite->m_frames[0]);
+    if (!p) return;
+    std::vector<float> texel(size_t(2) * size_t(nVerts));
+    for (int i = 0; i < nVerts; ++i) {
+        float u = float(p->srcX0 - p->dstX) + uv[2 * i], v = float(p->srcY0 - p->dstY) + uv[2 * i + 1];
+        ToUv(p->texture, &u, &v);
+        texel[2 * size_t(i)] = u;
+        texel[2 * size_t(i) + 1] = v;
+    }
+    grDrawTextureMesh(state, p->texture, nVerts, pos, colours, texel.data(), nTris, idx);
 }
 
 // --- the forms in use ---

@@ -3,7 +3,7 @@
 #include "engine/graphics/draw.h"
 #include "framework/utils.h"
 #include "game/main/game_globals.h"
-#include "game/main/root_layer.h"
+#include "gameobjects/root_layer.h"
 
 CFirstScreenStandIn::CFirstScreenStandIn(uint32_t colour) : m_colour(colour) {
     CRootLayer::Get()->m_menu->AddChild(this, -1);
@@ -11,9 +11,12 @@ CFirstScreenStandIn::CFirstScreenStandIn(uint32_t colour) : m_colour(colour) {
 
 void CFirstScreenStandIn::Draw() {
     const vec2 screen = GetScreenSize();
-    grFillRect(0, 0, screen.x, screen.y, m_colour);
+    // The whole screen, wherever the menu layer's frame starts.
+    const vec2 o = GlobalToLocal(vec2(0, 0));
+    grFillRect(o.x, o.y, o.x + screen.x, o.y + screen.y, m_colour);
     // A band across the middle, where the logo will be.
-    grFillRect(screen.x * 0.25f, screen.y * 0.4f, screen.x * 0.75f, screen.y * 0.6f, 0xFFE8C872u);
+    grFillRect(o.x + screen.x * 0.25f, o.y + screen.y * 0.4f, o.x + screen.x * 0.75f, o.y + screen.y * 0.6f,
+               0xFFE8C872u);
 }
 
 CSplashScreen::CSplashScreen() : CFirstScreenStandIn(0xFF1E4D3Au) { SetName("splash"); }

@@ -25,7 +25,9 @@
 #include "framework/utils.h"
 #include "game/main/first_screens.h"
 #include "game/main/game_globals.h"
-#include "game/main/root_layer.h"
+#include "gameobjects/cursor_layer.h"
+#include "gameobjects/menu_music_layer.h"
+#include "gameobjects/root_layer.h"
 
 namespace {
 
@@ -130,6 +132,9 @@ SGameLinks GameDefaultLinks() {
     links.freeAllSounds = ManagerFreeAllSounds;
     links.setVideoMode = EngineVideoMode;
     links.desktopSize = grGetDesktopSize;
+    links.menuMusicTick = CMenuMusicLayer::Tick;
+    links.menuMusicIsPlaying = [] { return CMenuMusicLayer::Get()->IsPlaying(); };
+    links.menuMusicStop = [] { CMenuMusicLayer::Get()->Stop(); };
     return links;
 }
 
@@ -161,6 +166,7 @@ int GameMain(int argc, const char* const* argv) {
 
     CSceneRoot::SetRoot(nullptr);
     CRootLayer::Free();
+    CMenuMusicLayer::Free();
     g_icon.reset();
     sysTeardownGlobals();
     return g_videoFailed ? 1 : 0;
@@ -192,8 +198,9 @@ void GameInit() {
     }
     if (GameLinks().setQueueMode) GameLinks().setQueueMode(CIniValue("game.ini", "main").GetBool("queue", false));
 
-    Cursor()->SetCustomCursor(options.useGameMouse);
     CSceneRoot::SetRoot(CRootLayer::Get());
+    Cursor()->SetCustomCursor(options.useGameMouse);
+    CMenuMusicLayer::Get();
 
     if (!g_levelArgument.empty()) {
         if (GameLinks().activateGameLevel) GameLinks().activateGameLevel();
@@ -319,6 +326,10 @@ void GameMouseMove(int buttons, intptr_t b) {
 }
 
 void GameDone() {
+    // The scene holds sprites, targets and sounds: it goes first.
+    CSceneRoot::SetRoot(nullptr);
+    CRootLayer::Free();
+    CMenuMusicLayer::Free();
     grDone(false);
     if (GameLinks().freeAllSounds) GameLinks().freeAllSounds();
     sndDone();

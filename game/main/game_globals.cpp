@@ -2,11 +2,6 @@
 
 #include <cstdlib>
 
-const SCursor g_cursors[2] = {
-    {"data/cursor.png", vec2(9, 7)},
-    {"data/menu/custom_cursors/hand.png", vec2(5, 2)},
-};
-
 const vec2 g_birdOffset(-140, 100);
 std::vector<CSoundPlayer*> g_queuedSounds;
 const SMoney g_emptyMoney;

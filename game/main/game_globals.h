@@ -15,15 +15,7 @@
 #include "frontend/player_profile.h"  // g_profileFolder, GetVisibleRecordCount, g_profileLimit
 #include "framework/math.h"
 #include "framework/money.h"
-
-// One picture cursor: the file and its hot spot in pixels.
-struct SCursor {
-    std::string file;
-    vec2 hotSpot;
-};
-
-// 0: the arrow, 1: the hand shown over things that can be clicked.
-extern const SCursor g_cursors[2];
+#include "gameobjects/cursor_layer.h"  // SCursor, g_cursors
 
 class CSoundPlayer;
 

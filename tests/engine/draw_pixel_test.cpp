@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "tests/engine/draw_fixture.h"
 
@@ -115,6 +116,47 @@ TEST_F(DrawPixels, SpritePartsLandOnTheirPixelsUnscaledMirroredAndStretched) {
             {25, 5, kRed},  {37, 18, kRed},  {42, 5, kBlue},  {54, 18, kBlue}, {56, 10, kBlack},
         };
         for (const Case& c : cases) EXPECT_EQ(At(c.x, c.y), c.want) << c.x << "," << c.y;
+        grFlush();
+    }
+    page->Release();
+}
+
+// Texture coordinates in the sprite's pixels, and a list of more triangles
+// than one batch takes.
+TEST_F(DrawPixels, SpriteTrianglesTakeTheirTexelsInPixelsInPiecesOfAnyLength) {
+    CBaseTexture* page = Painted(32, 16, [](int x, int) { return x < 8 ? kRed : x >= 16 && x < 24 ? kBlue : kGreen; });
+    ASSERT_TRUE(page);
+    {
+        // The sprite's one part starts at texel 8: its pixel 8 is texel 16, blue.
+        TestSprite s(16, 8, {{{0, 0, 8, 0, 16, 8, page}}});
+        const sRenderState state(2, 2, 1, 0x65);
+        const float pos[8] = {4, 4, 20, 4, 4, 20, 20, 20};
+        const float uv[8] = {8, 0, 16, 0, 8, 8, 16, 8};
+        const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+        grDrawSpriteTriangles(&state, &s, 4, pos, nullptr, uv, 2, idx);
+        EXPECT_EQ(At(5, 5), kBlue);
+        EXPECT_EQ(At(18, 18), kBlue);
+        EXPECT_EQ(At(21, 12), kBlack);
+
+        // A 60 x 20 grid over 40 x 20 pixels: 2,242 triangles, four appends.
+        const int cols = 60, rows = 20;
+        std::vector<float> gridPos, gridUv;
+        std::vector<uint16_t> gridIdx;
+        for (int i = 0; i < cols; ++i)
+            for (int j = 0; j < rows; ++j) {
+                gridPos.insert(gridPos.end(), {20 + 40.0f * float(i) / (cols - 1), 40 + 20.0f * float(j) / (rows - 1)});
+                gridUv.insert(gridUv.end(), {4, 4});    // all on the sprite's pixel (4, 4)
+            }
+        for (int i = 0; i + 1 < cols; ++i)
+            for (int j = 0; j + 1 < rows; ++j) {
+                const uint16_t a = uint16_t(i * rows + j), b = uint16_t(a + rows);
+                gridIdx.insert(gridIdx.end(), {a, b, uint16_t(a + 1), uint16_t(a + 1), b, uint16_t(b + 1)});
+            }
+        grDrawSpriteTriangles(&state, &s, cols * rows, gridPos.data(), nullptr, gridUv.data(),
+                              int(gridIdx.size() / 3), gridIdx.data());
+        EXPECT_EQ(At(21, 41), kGreen);    // sprite pixel 4 is texel 12
+        EXPECT_EQ(At(58, 58), kGreen);
+        EXPECT_EQ(At(61, 50), kBlack);
         grFlush();
     }
     page->Release();

@@ -14,7 +14,7 @@
 #include "framework/scene_root.h"
 #include "game/main/game.h"
 #include "game/main/game_globals.h"
-#include "game/main/root_layer.h"
+#include "gameobjects/root_layer.h"
 #include "platform/gpu/gl_device.h"
 #include "platform/window/message_box.h"
 #include "tests/engine/user_fixture.h"
@@ -57,6 +57,8 @@ SGameLinks Recorders() {
     links.desktopSize = [](int* w, int* h) { *w = g_desktopWidth, *h = g_desktopHeight; };
     links.activateGameLevel = [] { Calls().push_back("gameLevel"); };
     links.setQueueMode = [](bool on) { Calls().push_back(std::string("queue(") + (on ? "1" : "0") + ")"); };
+    links.menuMusicIsPlaying = [] { return true; };
+    links.menuMusicStop = [] { Calls().push_back("menuMusicStop"); };
     return links;
 }
 
@@ -350,6 +352,8 @@ TEST_F(GameInitTest, ALevelArgumentOpensTheMainMenuAtOnce) {
     EXPECT_EQ(g_levelArgument, "-level=coast");
     EXPECT_NE(CallsText().find("gameLevel"), std::string::npos);
     EXPECT_EQ(Screens(), "main menu");
+    // Straight into a level: the menu's music does not go on.
+    EXPECT_NE(CallsText().find("menuMusicStop"), std::string::npos);
     CSceneRoot::SetRoot(m_scene);
 }
 

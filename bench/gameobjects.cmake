@@ -1,0 +1,6 @@
+# One frame of the game scene: the root with 500 sorted objects and the water.
+if(TARGET gameobjects)
+  add_executable(bench_game_layers ${CMAKE_CURRENT_LIST_DIR}/game_layers_bench.cpp)
+  target_link_libraries(bench_game_layers PRIVATE gameobjects benchmark::benchmark)
+  target_compile_definitions(bench_game_layers PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endif()
