@@ -153,10 +153,15 @@ RowCopy::Move move8(int fromShift, int toBits, int toShift) {
 
 template <int SrcBytes, int DstBytes>
 void colourRow8(const RowCopy& r, const uint8_t* src, uint8_t* out, int count) {
+    // Local copies: the byte stores could alias r, which would be read again for every texel.
+    const RowCopy::Move m0 = r.moves[0], m1 = r.moves[1], m2 = r.moves[2], m3 = r.moves[3];
+    const uint32_t fill = r.fill;
     for (int i = 0; i < count; ++i, src += SrcBytes, out += DstBytes) {
         const uint32_t t = pixLoad(src, SrcBytes);
-        uint32_t v = r.fill;
-        for (const RowCopy::Move& m : r.moves) v |= ((t >> m.from) & m.mask) >> m.drop << m.to;
+        const uint32_t v = fill | ((t >> m0.from) & m0.mask) >> m0.drop << m0.to |
+                           ((t >> m1.from) & m1.mask) >> m1.drop << m1.to |
+                           ((t >> m2.from) & m2.mask) >> m2.drop << m2.to |
+                           ((t >> m3.from) & m3.mask) >> m3.drop << m3.to;
         pixStore(out, v, DstBytes);
     }
 }
@@ -169,11 +174,13 @@ void paletteRow(const RowCopy& r, const uint8_t* src, uint8_t* out, int count) {
 // SrcBytes 1: a palette picture, whose alpha is the first byte of the entry.
 template <int SrcBytes, int DstBytes>
 void alphaRow8(const RowCopy& r, const uint8_t* src, uint8_t* out, int count) {
-    const RowCopy::Move& m = r.moves[3];
+    const RowCopy::Move m = r.moves[3];
+    const uint32_t field = r.fill;
+    const uint8_t* palette = r.palette;
     for (int i = 0; i < count; ++i, src += SrcBytes, out += DstBytes) {
-        const uint32_t t = SrcBytes == 1 ? r.palette[3 * src[0]] : pixLoad(src, SrcBytes);
+        const uint32_t t = SrcBytes == 1 ? palette[3 * src[0]] : pixLoad(src, SrcBytes);
         const uint32_t a = ((t >> m.from) & m.mask) >> m.drop << m.to;
-        pixStore(out, (pixLoad(out, DstBytes) & ~r.fill) | (a & r.fill), DstBytes);
+        pixStore(out, (pixLoad(out, DstBytes) & ~field) | (a & field), DstBytes);
     }
 }
 
