@@ -1,5 +1,5 @@
 // Load and look-up cost of a large ini file (20,000 keys) and of a pack of
-// 2,000 entries.
+// 2,000 entries; mounting the pack against a plain read of its bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +110,25 @@ void PackMount(benchmark::State& state) {
     filePackFreeAll();
 }
 BENCHMARK(PackMount)->Unit(benchmark::kMillisecond);
+
+// The same pack's bytes read in one piece, the floor for mounting it.
+void PackPlainRead(benchmark::State& state) {
+    PackFixture f;
+    std::vector<char> bytes;
+    for (auto _ : state) {
+        FILE* file = std::fopen(f.path.c_str(), "rb");
+        if (!file) {
+            state.SkipWithError("cannot open the pack");
+            return;
+        }
+        std::fseek(file, 0, SEEK_END);
+        bytes.resize(size_t(std::ftell(file)));
+        std::fseek(file, 0, SEEK_SET);
+        benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
+    }
+}
+BENCHMARK(PackPlainRead)->Unit(benchmark::kMillisecond);
 
 void PackLookup(benchmark::State& state) {
     PackFixture f;

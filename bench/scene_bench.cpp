@@ -4,11 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
-
 #include <vector>
 
 #include "engine/graphics/image.h"
@@ -17,6 +15,7 @@
 #include "framework/layer.h"
 #include "framework/scene_root.h"
 #include "platform/window/window.h"
+#include "tests/engine/temp_folder.h"
 
 namespace {
 
@@ -29,6 +28,24 @@ public:
         SetMatrix();
         ResetMatrix();
     }
+};
+
+// A private temporary folder as the working folder while it lives; the
+// folder before is the working folder again, and this one removed, at the end.
+struct WorkIn {
+    explicit WorkIn(const char* prefix) : dir(prefix) {
+        std::error_code error;
+        previous = std::filesystem::current_path(error);
+        if (!error && !dir.Path().empty()) std::filesystem::current_path(dir.Path(), error);
+        entered = !error && !dir.Path().empty();
+    }
+    ~WorkIn() {
+        std::error_code ignored;
+        if (entered) std::filesystem::current_path(previous, ignored);
+    }
+    TempFolder dir;
+    std::filesystem::path previous;
+    bool entered = false;
 };
 
 const int kLayers = 100;
@@ -122,8 +139,8 @@ BENCHMARK(BM_DrawTree)->Unit(benchmark::kMicrosecond);
 // flushes the batch, so one draw call a picture).
 void BM_DrawSpriteTree(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    char folder[] = "/tmp/scene_bench_XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) {
+    const WorkIn folder("scene_bench");
+    if (!folder.entered) {
         state.SkipWithError("no folder");
         return;
     }
@@ -167,8 +184,6 @@ void BM_DrawSpriteTree(benchmark::State& state) {
     CSceneRoot::SetRoot(nullptr);
     delete root;
     grDone(false);
-    unlink("leaf.tga");
-    if (chdir("/") == 0) rmdir(folder);
 }
 BENCHMARK(BM_DrawSpriteTree)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

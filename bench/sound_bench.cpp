@@ -4,16 +4,14 @@
 // "realtime_fraction" is the CPU time spent per second of sound.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/timer.h"
 #include "engine/sound/sound.h"
+#include "tests/engine/temp_folder.h"
 #include "tools/soundgen/sound_writer.h"
 
 namespace {
@@ -32,12 +30,12 @@ void Write(const std::string& path, const soundgen::Bytes& bytes) {
 }
 
 void BM_SoundSystem32SoundsWith8Streams(benchmark::State& state) {
-    char folder[] = "/tmp/sound_bench_XXXXXX";
-    if (!mkdtemp(folder)) {
+    const TempFolder folder("sound_bench");
+    if (folder.Path().empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::string base = folder;
+    const std::string& base = folder.Path();
     // Four effects in a mix of formats and rates, one second each.
     const struct {
         int channels, rate;
@@ -78,8 +76,6 @@ void BM_SoundSystem32SoundsWith8Streams(benchmark::State& state) {
     sndDone();
     sysTimerDone();
     sysSetClockSource(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(base, ignored);
 }
 BENCHMARK(BM_SoundSystem32SoundsWith8Streams)->Unit(benchmark::kMicrosecond);
 

@@ -8,7 +8,6 @@
 
 #include <png.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +25,7 @@
 #include "engine/graphics/sprite_load.h"
 #include "engine/graphics/texture_cache.h"
 #include "platform/window/window.h"
+#include "tests/engine/temp_folder.h"
 
 namespace {
 
@@ -129,9 +129,9 @@ int Pages() {
 
 int main() {
     if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    char folder[] = "/tmp/sprite_bench_XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    const std::string base = std::string(folder) + "/";
+    const TempFolder folder("sprite_bench");
+    if (folder.Path().empty()) return 1;
+    const std::string base = folder.Path() + "/";
     std::filesystem::create_directories(base + "data");
     std::vector<std::string> files;
     for (int i = 0; i < kCount; ++i) {
@@ -183,6 +183,5 @@ int main() {
 
     grDone(false);
     window.reset();
-    std::filesystem::remove_all(folder);
     return 0;
 }

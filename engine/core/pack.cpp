@@ -3,10 +3,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -58,9 +60,10 @@ std::atomic<int> g_loadedEntries{0};
 // The key under which names match: ASCII letters in upper case, '\' as '/'.
 std::string Fold(const std::string& name) {
     std::string folded = name;
+    // Without branches, so that the loop runs on whole vectors.
     for (char& c : folded) {
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-        else if (c == '\\') c = '/';
+        const unsigned char u = static_cast<unsigned char>(c);
+        c = char(unsigned(u - 'a') < 26u ? u - 32 : u == '\\' ? '/' : u);
     }
     return folded;
 }
@@ -83,52 +86,97 @@ void RebuildIndexes(PackTables& t) {
     }
 }
 
-void Register(PackTables& t, const std::string& name, FILE* file, uint32_t offset, uint32_t size) {
+void Register(PackTables& t, std::string name, FILE* file, uint32_t offset, uint32_t size) {
     if (name.empty()) return;
-    const std::string key = Fold(name);
-    if (t.byName.count(key)) return;
+    if (!t.byName.try_emplace(Fold(name), t.entries.size()).second) return;
     PackEntry entry;
-    entry.name = name;
+    entry.name = std::move(name);
     entry.file = file;
     entry.offset = offset;
     entry.size = size;
-    t.entries.push_back(entry);
-    t.byName.emplace(key, t.entries.size() - 1);
+    t.entries.push_back(std::move(entry));
 }
+
+// The directory is spread over the whole pack, a header before each
+// entry's data. It is read in pieces that start small and double while the
+// headers follow each other closely (a pack of small entries is read
+// almost as one plain read), and start small again after a skip over large
+// data, which is never read.
+constexpr long kFirstReadBytes = 64L << 10;
+constexpr long kLargestReadBytes = 4L << 20;
+// Size, name with its end, pad byte.
+constexpr long kLongestHeader = 4 + kMaxNameBytes + 1;
+
+class DirectoryReader {
+public:
+    DirectoryReader(FILE* file, long size)
+        : m_file(file), m_size(size), m_buffer(new unsigned char[size_t(std::min(size, kLargestReadBytes))]) {}
+
+    // The bytes [offset, offset + count) in memory, where count is the
+    // smaller of `want` and what the pack has from offset; null when they
+    // cannot be read.
+    const unsigned char* Bytes(long offset, long want) {
+        const long count = std::min(want, m_size - offset);
+        if (offset < m_start || offset + count > m_start + m_filled) {
+            // Going on where the last piece ended: dense headers, read more.
+            const bool adjacent = offset <= m_start + m_filled && m_filled > 0;
+            m_step = adjacent ? std::min(m_step * 2, kLargestReadBytes) : kFirstReadBytes;
+            const long length = std::min(m_step, m_size - offset);
+            m_start = offset;
+            m_filled = 0;
+            if (std::fseek(m_file, offset, SEEK_SET) != 0) return nullptr;
+            m_filled = long(std::fread(m_buffer.get(), 1, size_t(length), m_file));
+            if (m_filled < count) return nullptr;
+        }
+        return m_buffer.get() + (offset - m_start);
+    }
+    // Bytes in memory from offset (after a successful Bytes call for it).
+    long Held(long offset) const { return m_start + m_filled - offset; }
+
+private:
+    FILE* m_file;
+    long m_size;
+    std::unique_ptr<unsigned char[]> m_buffer;  // kLargestReadBytes or the whole pack, if smaller
+    long m_start = 0, m_filled = 0;
+    long m_step = kFirstReadBytes;
+};
 
 // Walks the directory; stops at the first damaged entry, keeping those before.
 void ReadDirectory(PackTables& t, const Pack& pack) {
-    FILE* f = pack.file;
-    std::fseek(f, 0, SEEK_SET);
-    const int version = std::fgetc(f);
-    if (version == EOF) return;
+    DirectoryReader reader(pack.file, pack.size);
+    const unsigned char* first = reader.Bytes(0, 1);
+    if (!first) return;
+    const int version = first[0];
     long offset = 1;
     while (offset < pack.size) {
-        unsigned char sizeBytes[4];
-        if (pack.size - offset < 4 || std::fread(sizeBytes, 1, 4, f) != 4) {
+        const unsigned char* header = reader.Bytes(offset, kLongestHeader);
+        if (pack.size - offset < 4 || !header) {
             logWarning("Pack %s: directory cut short at offset %ld", pack.name.c_str(), offset);
             return;
         }
-        const uint32_t size = uint32_t(sizeBytes[0]) | uint32_t(sizeBytes[1]) << 8 |
-                              uint32_t(sizeBytes[2]) << 16 | uint32_t(sizeBytes[3]) << 24;
+        const uint32_t size = uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 |
+                              uint32_t(header[3]) << 24;
         offset += 4;
-        std::string name;
-        int c = 0;
-        while ((c = std::fgetc(f)) != EOF && c != 0 && int(name.size()) < kMaxNameBytes - 1)
-            name.push_back(c == '\\' ? '/' : char(c));
-        if (c != 0) {
+        // At most kMaxNameBytes - 1 bytes and their end, inside the pack.
+        const unsigned char* name = header + 4;
+        const long room = std::min(reader.Held(offset), long(kMaxNameBytes));
+        const auto* end = static_cast<const unsigned char*>(std::memchr(name, 0, size_t(room)));
+        if (!end) {
             logWarning("Pack %s: entry name without an end at offset %ld", pack.name.c_str(), offset);
             return;
         }
-        offset += long(name.size()) + 1;
+        std::string text(reinterpret_cast<const char*>(name), size_t(end - name));
+        if (std::memchr(text.data(), '\\', text.size()))
+            for (char& c : text)
+                if (c == '\\') c = '/';
+        offset += long(text.size()) + 1;
         if (version >= 2 && (offset & 1)) ++offset;
         if (offset > pack.size || size > uint64_t(pack.size - offset)) {
-            logWarning("Pack %s: entry %s runs past the end of the pack", pack.name.c_str(), name.c_str());
+            logWarning("Pack %s: entry %s runs past the end of the pack", pack.name.c_str(), text.c_str());
             return;
         }
-        Register(t, name, f, uint32_t(offset), size);
+        Register(t, std::move(text), pack.file, uint32_t(offset), size);
         offset += long(size);
-        if (std::fseek(f, offset, SEEK_SET) != 0) return;
     }
 }
 

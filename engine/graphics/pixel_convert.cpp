@@ -99,39 +99,191 @@ bool usable(const sImgSource& s, const sImgTarget& d, Copy what) {
     return true;
 }
 
+// One texel of the general path.
+uint32_t convertTexel(const sImgSource& s, const uint8_t* t, uint8_t* out, const sImgTarget& d, Copy what,
+                      uint32_t opaque, uint32_t amask) {
+    if (what == Copy::Colour) {
+        uint32_t c[4];
+        int b[4];
+        readColour(s, t, c, b);
+        uint32_t v = 0;
+        for (int ch = 0; ch < 3; ++ch) v |= pixConvertBits(c[ch], b[ch], d.bits[ch]) << d.shift[ch];
+        if (b[3] > 0)
+            v |= pixConvertBits(c[3], b[3], d.bits[3]) << d.shift[3];
+        else
+            v |= opaque;
+        return v;
+    }
+    uint32_t a;
+    if (what == Copy::Alpha) {
+        int bits;
+        const uint32_t value = readAlpha(s, t, &bits);
+        a = pixConvertBits(value, bits, d.bits[3]) << d.shift[3];
+    } else {
+        a = isKey(s, t) ? 0 : amask;
+    }
+    return (pixLoad(out, d.bytesPerPixel) & ~amask) | (a & amask);
+}
+
+// Row-wise forms of the unscaled copies for the layouts pictures are
+// loaded in: 8-bit channels of 3 or 4 bytes (PNG, JPEG, TGA) and palettes,
+// into fields of at most 8 bits. Each gives exactly the general path's
+// texels: an 8-bit value into n bits keeps its top n bits.
+struct RowCopy {
+    // One 8-bit source field into a target field: ((t >> from) & mask) >> drop << to.
+    struct Move {
+        uint32_t from = 0, mask = 0, drop = 0, to = 0;
+    };
+    void (*run)(const RowCopy&, const uint8_t* src, uint8_t* out, int count) = nullptr;
+    Move moves[4];
+    uint32_t fill = 0;   // bits set in every texel (colour), or the target alpha field (alpha)
+    uint32_t table[256];  // a palette picture's texels (colour)
+    const uint8_t* palette = nullptr;  // alpha from a palette picture
+};
+
+RowCopy::Move move8(int fromShift, int toBits, int toShift) {
+    RowCopy::Move m;
+    if (toBits <= 0) return m;
+    m.from = uint32_t(fromShift);
+    m.mask = 0xFF;
+    m.drop = uint32_t(8 - toBits);
+    m.to = uint32_t(toShift);
+    return m;
+}
+
+template <int SrcBytes, int DstBytes>
+void colourRow8(const RowCopy& r, const uint8_t* src, uint8_t* out, int count) {
+    // Local copies: the byte stores could alias r, which would be read again for every texel.
+    const RowCopy::Move m0 = r.moves[0], m1 = r.moves[1], m2 = r.moves[2], m3 = r.moves[3];
+    const uint32_t fill = r.fill;
+    for (int i = 0; i < count; ++i, src += SrcBytes, out += DstBytes) {
+        const uint32_t t = pixLoad(src, SrcBytes);
+        const uint32_t v = fill | ((t >> m0.from) & m0.mask) >> m0.drop << m0.to |
+                           ((t >> m1.from) & m1.mask) >> m1.drop << m1.to |
+                           ((t >> m2.from) & m2.mask) >> m2.drop << m2.to |
+                           ((t >> m3.from) & m3.mask) >> m3.drop << m3.to;
+        pixStore(out, v, DstBytes);
+    }
+}
+
+template <int DstBytes>
+void paletteRow(const RowCopy& r, const uint8_t* src, uint8_t* out, int count) {
+    for (int i = 0; i < count; ++i, out += DstBytes) pixStore(out, r.table[src[i]], DstBytes);
+}
+
+// SrcBytes 1: a palette picture, whose alpha is the first byte of the entry.
+template <int SrcBytes, int DstBytes>
+void alphaRow8(const RowCopy& r, const uint8_t* src, uint8_t* out, int count) {
+    const RowCopy::Move m = r.moves[3];
+    const uint32_t field = r.fill;
+    const uint8_t* palette = r.palette;
+    for (int i = 0; i < count; ++i, src += SrcBytes, out += DstBytes) {
+        const uint32_t t = SrcBytes == 1 ? palette[3 * src[0]] : pixLoad(src, SrcBytes);
+        const uint32_t a = ((t >> m.from) & m.mask) >> m.drop << m.to;
+        pixStore(out, (pixLoad(out, DstBytes) & ~field) | (a & field), DstBytes);
+    }
+}
+
+using RowFn = void (*)(const RowCopy&, const uint8_t*, uint8_t*, int);
+
+template <int SrcBytes>
+RowFn colourRow8For(int dstBytes) {
+    switch (dstBytes) {
+        case 1: return colourRow8<SrcBytes, 1>;
+        case 2: return colourRow8<SrcBytes, 2>;
+        case 3: return colourRow8<SrcBytes, 3>;
+        default: return colourRow8<SrcBytes, 4>;
+    }
+}
+
+template <int SrcBytes>
+RowFn alphaRow8For(int dstBytes) {
+    switch (dstBytes) {
+        case 1: return alphaRow8<SrcBytes, 1>;
+        case 2: return alphaRow8<SrcBytes, 2>;
+        case 3: return alphaRow8<SrcBytes, 3>;
+        default: return alphaRow8<SrcBytes, 4>;
+    }
+}
+
+RowFn paletteRowFor(int dstBytes) {
+    switch (dstBytes) {
+        case 1: return paletteRow<1>;
+        case 2: return paletteRow<2>;
+        case 3: return paletteRow<3>;
+        default: return paletteRow<4>;
+    }
+}
+
+bool fieldsFit8(const sImgTarget& d) {
+    for (int i = 0; i < 4; ++i)
+        if (d.bits[i] > 8) return false;
+    return true;
+}
+
+bool channels8(const sImgSource& s) {
+    return !isPalette(s) && (s.bytesPerPixel == 3 || s.bytesPerPixel == 4) && s.bits[0] == 8 && s.bits[1] == 8 &&
+           s.bits[2] == 8;
+}
+
+// Sets up r for a copy of rows read left to right; false when no fast form applies.
+bool fastRows(const sImgSource& s, const sImgTarget& d, Copy what, long long texels, RowCopy& r) {
+    if (!fieldsFit8(d)) return false;
+    if (what == Copy::Colour) {
+        if (channels8(s) && (s.bits[3] == 0 || s.bits[3] == 8)) {
+            for (int ch = 0; ch < 4; ++ch) r.moves[ch] = move8(s.shift[ch], d.bits[ch], d.shift[ch]);
+            if (s.bits[3] == 0) {
+                r.moves[3] = RowCopy::Move();
+                r.fill = byteMask(d.bytesPerPixel) & ~colourMask(d);
+            }
+            r.run = s.bytesPerPixel == 3 ? colourRow8For<3>(d.bytesPerPixel) : colourRow8For<4>(d.bytesPerPixel);
+            return true;
+        }
+        // A table pays for itself on larger rectangles only.
+        if (isPalette(s) && texels >= 256) {
+            const uint32_t opaque = byteMask(d.bytesPerPixel) & ~colourMask(d);
+            for (int i = 0; i < 256; ++i) {
+                const uint8_t index = uint8_t(i);
+                r.table[i] = convertTexel(s, &index, nullptr, d, Copy::Colour, opaque, 0);
+            }
+            r.run = paletteRowFor(d.bytesPerPixel);
+            return true;
+        }
+        return false;
+    }
+    if (what != Copy::Alpha || d.bits[3] <= 0) return false;
+    r.fill = alphaMask(d);
+    if (isPalette(s)) {
+        r.palette = s.palette;
+        r.moves[3] = move8(0, d.bits[3], d.shift[3]);
+        r.run = alphaRow8For<1>(d.bytesPerPixel);
+        return true;
+    }
+    if ((s.bytesPerPixel == 3 || s.bytesPerPixel == 4) && s.alphaBits == 8) {
+        r.moves[3] = move8(s.alphaShift, d.bits[3], d.shift[3]);
+        r.run = s.bytesPerPixel == 3 ? alphaRow8For<3>(d.bytesPerPixel) : alphaRow8For<4>(d.bytesPerPixel);
+        return true;
+    }
+    return false;
+}
+
 int copyUnscaled(const sImgSource& s, int srcX, int srcY, int w, int h, const sImgTarget& d, Copy what) {
     if (!usable(s, d, what) || !inside(s, srcX, srcY, w, h)) return 1;
     const int aw = std::abs(w), ah = std::abs(h);
     const uint32_t cmask = colourMask(d), amask = alphaMask(d);
     const uint32_t opaque = byteMask(d.bytesPerPixel) & ~cmask;
+    RowCopy rows;
+    const bool fast = w > 0 && fastRows(s, d, what, (long long)aw * ah, rows);
     for (int j = 0; j < ah; ++j) {
         const int y = mirrored(srcY, h, j);
+        if (fast) {
+            rows.run(rows, texelAt(s, srcX, y), targetAt(d, 0, j), aw);
+            continue;
+        }
         for (int i = 0; i < aw; ++i) {
-            const uint8_t* t = texelAt(s, mirrored(srcX, w, i), y);
             uint8_t* out = targetAt(d, i, j);
-            uint32_t v;
-            if (what == Copy::Colour) {
-                uint32_t c[4];
-                int b[4];
-                readColour(s, t, c, b);
-                v = 0;
-                for (int ch = 0; ch < 3; ++ch) v |= pixConvertBits(c[ch], b[ch], d.bits[ch]) << d.shift[ch];
-                if (b[3] > 0)
-                    v |= pixConvertBits(c[3], b[3], d.bits[3]) << d.shift[3];
-                else
-                    v |= opaque;
-            } else {
-                uint32_t a;
-                if (what == Copy::Alpha) {
-                    int bits;
-                    const uint32_t value = readAlpha(s, t, &bits);
-                    a = pixConvertBits(value, bits, d.bits[3]) << d.shift[3];
-                } else {
-                    a = isKey(s, t) ? 0 : amask;
-                }
-                v = (pixLoad(out, d.bytesPerPixel) & ~amask) | (a & amask);
-            }
-            pixStore(out, v, d.bytesPerPixel);
+            pixStore(out, convertTexel(s, texelAt(s, mirrored(srcX, w, i), y), out, d, what, opaque, amask),
+                     d.bytesPerPixel);
         }
     }
     return 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,37 @@ TEST_F(PackTest, ADamagedDirectoryKeepsTheEntriesBeforeTheDamage) {
     ASSERT_EQ(Mount("long.pak", MakePack(1, {{longest, "long"}, {"after.txt", "after"}})), 1);
     EXPECT_EQ(Load(longest.c_str()), "long");
     EXPECT_EQ(Load("after.txt"), "after");
+}
+
+TEST_F(PackTest, EveryEntryIsFoundWhereverItsHeaderFalls) {
+    // The directory is read in pieces of 64 KiB and more: headers and long
+    // names that straddle the end of the first piece, ...
+    for (int before : {1, 2, 3, 4, 5, 6, 7, 500, 1000, 1024, 1025, 1026, 1027, 1028, 1029, 1030, 2000}) {
+        filePackFreeAll();
+        // The version byte, the header of "a" and its pad byte come first.
+        const size_t firstData = size_t(65536 - before) - (1 + 4 + 2 + 1);
+        const std::string longName = std::string(1000, 'n') + "\\long";
+        const std::string pack =
+            MakePack(2, {{"a", std::string(firstData, 'a')}, {longName, "long data"}, {"after", "after data"}});
+        ASSERT_EQ(Mount("edge.pak", pack), 1) << before;
+        ASSERT_EQ(filePackEntryCount(), 3) << before;
+        EXPECT_EQ(Load("a").size(), firstData) << before;
+        EXPECT_EQ(Load((std::string(1000, 'n') + "/long").c_str()), "long data") << before;
+        EXPECT_EQ(Load("after"), "after data") << before;
+    }
+    // ... and a mix of small entries, entries larger than a piece and one
+    // larger than the largest piece, each starting with its number.
+    filePackFreeAll();
+    std::mt19937 random(7);
+    std::vector<PackFile> files;
+    for (int i = 0; i < 2500; ++i) {
+        const size_t filler = i == 1200 ? size_t(5) << 20 : i % 100 == 99 ? 70000 + random() % 200000 : random() % 3000;
+        files.push_back({"dir" + std::to_string(i % 7) + "\\" + std::string(random() % 200, 'n') + std::to_string(i),
+                         std::to_string(i) + std::string(filler, char('a' + i % 26))});
+    }
+    ASSERT_EQ(Mount("mixed.pak", MakePack(2, files)), 1);
+    ASSERT_EQ(filePackEntryCount(), 2500);
+    for (const PackFile& f : files) ASSERT_EQ(Load(f.name.c_str()), f.data) << f.name;
 }
 
 TEST_F(PackTest, EmptyAndMissingEntriesFallBackToTheDisk) {

@@ -162,6 +162,135 @@ TEST(PixelConvert, PaletteSourcesScaledAndKeyed) {
     EXPECT_EQ(alpha[0], 0x00ABCDEFu);  // black only
 }
 
+namespace {
+
+// The layouts pictures are loaded in (converted row by row) and 16-bit ones
+// (converted texel by texel) that hold the same channels exactly when their
+// low bits are 0.
+enum class Layout { Bgra, Rgba, BgrBottomUp, Rgb, Palette, A4R4G4B4, X1R5G5B5, X1R5G5B5AlphaInRed };
+
+struct Picture {
+    int width = 23, height = 13;
+    std::vector<uint8_t> r, g, b, a, index;
+    std::vector<uint8_t> palette;  // blue, green, red
+};
+
+// Channels in steps of `step`; a palette picture takes them from its entries.
+Picture makePicture(bool withPalette, int step, uint32_t seed) {
+    Picture p;
+    const size_t n = size_t(p.width * p.height);
+    auto next = [&seed, step] {
+        seed = seed * 1103515245u + 12345u;
+        return uint8_t(((seed >> 16) & 0xFF) / step * step);
+    };
+    if (withPalette) {
+        for (int i = 0; i < 256 * 3; ++i) p.palette.push_back(next());
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t k = uint8_t(next() + i);
+            p.index.push_back(k);
+            p.b.push_back(p.palette[3 * k]), p.g.push_back(p.palette[3 * k + 1]), p.r.push_back(p.palette[3 * k + 2]);
+            p.a.push_back(0);
+        }
+        return p;
+    }
+    for (size_t i = 0; i < n; ++i) p.r.push_back(next()), p.g.push_back(next()), p.b.push_back(next()), p.a.push_back(next());
+    return p;
+}
+
+struct Stored {
+    std::vector<uint8_t> bytes;
+    sImgSource source;
+};
+
+Stored store(const Picture& p, Layout layout) {
+    Stored st;
+    sImgSource& s = st.source;
+    s.width = p.width;
+    s.height = p.height;
+    switch (layout) {
+        case Layout::Bgra: s.bytesPerPixel = 4, s.SetLayout(8, 8, 8, 8, 16, 8, 0, 24, 8, 24); break;
+        case Layout::Rgba: s.bytesPerPixel = 4, s.SetLayout(8, 8, 8, 8, 0, 8, 16, 24, 8, 24); break;
+        case Layout::BgrBottomUp: s.bytesPerPixel = 3, s.SetLayout(8, 8, 8, 0, 16, 8, 0, 0, 8, 0), s.bottomUp = true; break;
+        case Layout::Rgb: s.bytesPerPixel = 3, s.SetLayout(8, 8, 8, 0, 0, 8, 16, 0, 8, 0); break;
+        case Layout::Palette: s.bytesPerPixel = 1, s.palette = p.palette.data(); break;
+        case Layout::A4R4G4B4: s.bytesPerPixel = 2, s.SetLayout(4, 4, 4, 4, 8, 4, 0, 12, 4, 12); break;
+        case Layout::X1R5G5B5: s.bytesPerPixel = 2, s.SetLayout(5, 5, 5, 0, 10, 5, 0, 0, 5, 0); break;
+        case Layout::X1R5G5B5AlphaInRed: s.bytesPerPixel = 2, s.SetLayout(5, 5, 5, 0, 10, 5, 0, 0, 5, 10); break;
+    }
+    s.pitch = p.width * s.bytesPerPixel + 3;  // rows padded
+    st.bytes.assign(size_t(s.pitch) * size_t(p.height), 0xEE);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const size_t i = size_t(y * p.width + x);
+            const int row = s.bottomUp ? p.height - 1 - y : y;
+            uint8_t* t = st.bytes.data() + size_t(row) * size_t(s.pitch) + size_t(x * s.bytesPerPixel);
+            uint32_t v = 0;
+            if (layout == Layout::Palette) {
+                v = p.index[i];
+            } else if (s.bits[0] == 8) {
+                v = uint32_t(p.r[i]) << s.shift[0] | uint32_t(p.g[i]) << s.shift[1] | uint32_t(p.b[i]) << s.shift[2] |
+                    (s.bits[3] ? uint32_t(p.a[i]) << s.shift[3] : 0);
+            } else {
+                const int drop = 8 - s.bits[0];
+                v = uint32_t(p.r[i] >> drop) << s.shift[0] | uint32_t(p.g[i] >> drop) << s.shift[1] |
+                    uint32_t(p.b[i] >> drop) << s.shift[2] | (s.bits[3] ? uint32_t(p.a[i] >> drop) << s.shift[3] : 0);
+            }
+            pixStore(t, v, s.bytesPerPixel);
+        }
+    s.pixels = st.bytes.data();
+    return st;
+}
+
+}  // namespace
+
+TEST(PixelConvert, RowWiseLayoutsGiveTheTexelsOfTheGeneralPath) {
+    struct Case {
+        const char* name;
+        Layout fast, general;
+        bool palette;
+        int step;  // of the channel values, so that the general layout holds them
+    };
+    const Case cases[] = {
+        {"TGA 32-bit", Layout::Bgra, Layout::A4R4G4B4, false, 16},
+        {"PNG 32-bit", Layout::Rgba, Layout::A4R4G4B4, false, 16},
+        {"TGA 24-bit, alpha copies read blue", Layout::BgrBottomUp, Layout::X1R5G5B5, false, 8},
+        {"PNG and JPEG 24-bit, alpha copies read red", Layout::Rgb, Layout::X1R5G5B5AlphaInRed, false, 8},
+        {"palette, alpha copies read the entry's blue", Layout::Palette, Layout::X1R5G5B5, true, 8},
+    };
+    const struct {
+        const char* name;
+        sPixelFormat format;
+    } formats[] = {
+        {"A8R8G8B8", kPixelFormatA8R8G8B8}, {"X8R8G8B8", kPixelFormatX8R8G8B8}, {"R8G8B8", kPixelFormatR8G8B8},
+        {"A4R4G4B4", kPixelFormatA4R4G4B4}, {"A1R5G5B5", kPixelFormatA1R5G5B5}, {"X1R5G5B5", kPixelFormatX1R5G5B5},
+        {"R5G6B5", kPixelFormatR5G6B5},
+    };
+    // Source rectangle, place in the target.
+    const struct {
+        int x, y, w, h, toX, toY;
+    } rects[] = {{0, 0, 23, 13, 0, 0}, {3, 2, 17, 9, 2, 1}, {1, 0, 22, -13, 0, 3}, {0, 1, -23, 12, 1, 0}, {5, 5, 4, 3, 3, 2}};
+    for (const Case& c : cases) {
+        const Picture picture = makePicture(c.palette, c.step, 99);
+        const Stored fast = store(picture, c.fast), general = store(picture, c.general);
+        for (const auto& f : formats)
+            for (const auto& r : rects)
+                for (bool alpha : {false, true}) {
+                    const int pitch = 27 * f.format.bytesPerPixel + 1;
+                    std::vector<uint8_t> fromFast(size_t(pitch) * 17), fromGeneral;
+                    for (size_t i = 0; i < fromFast.size(); ++i) fromFast[i] = uint8_t(i * 7);
+                    fromGeneral = fromFast;
+                    sImgTarget a = targetFor(fromFast.data(), f.format, pitch), b = targetFor(fromGeneral.data(), f.format, pitch);
+                    a.x = b.x = r.toX;
+                    a.y = b.y = r.toY;
+                    auto copy = alpha ? imgCopyAlpha : imgCopyColor;
+                    ASSERT_EQ(copy(fast.source, r.x, r.y, r.w, r.h, a), 0);
+                    ASSERT_EQ(copy(general.source, r.x, r.y, r.w, r.h, b), 0);
+                    EXPECT_EQ(fromFast, fromGeneral) << c.name << " into " << f.name << (alpha ? ", alpha" : ", colour")
+                                                     << ", rectangle " << r.w << " x " << r.h;
+                }
+    }
+}
+
 TEST(PixelConvert, DitherSpreadsTheError) {
     // A flat 100 cannot be held in 5 bits (96 or 104); the mean stays near.
     const int width = 16, height = 8;

@@ -1,5 +1,6 @@
 #pragma once
-// A folder of its own for a test's files, removed with everything in it.
+// A folder of its own for a test's or a benchmark's files, under $TMPDIR
+// (else /tmp), removed with everything in it.
 
 #include <stdlib.h>
 
@@ -10,9 +11,9 @@
 
 class TempFolder {
 public:
-    TempFolder() {
+    explicit TempFolder(const char* prefix = "engine_test") {
         const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/engine_test_XXXXXX";
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "_XXXXXX";
         if (mkdtemp(&pattern[0])) m_path = pattern;
     }
     ~TempFolder() {
