@@ -77,9 +77,35 @@ def darker(c, t=0.3):
     return mix(c, (0, 0, 0), t)
 
 
+def shift(box, ox, oy):
+    return [box[0] - ox, box[1] - oy, box[2] - ox, box[3] - oy]
+
+
 def grey_of(c):
     v = int(0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2])
     return (v, v, v)
+
+
+_DOWN = Image.linear_gradient("L")
+_ACROSS = _DOWN.rotate(90)
+
+
+def dilate(mask, r):
+    """Grows a mask by r pixels (a square reach, done row then column)."""
+    out = mask
+    for dx in range(1, r + 1):
+        out = ImageChops.lighter(out, ImageChops.lighter(shifted(mask, dx, 0), shifted(mask, -dx, 0)))
+    rows = out
+    for dy in range(1, r + 1):
+        out = ImageChops.lighter(out, ImageChops.lighter(shifted(rows, 0, dy), shifted(rows, 0, -dy)))
+    return out
+
+
+def shifted(mask, dx, dy):
+    """The mask moved by (dx, dy), emptied where it came from (no wrap)."""
+    out = Image.new("L", mask.size, 0)
+    out.paste(mask, (dx, dy))
+    return out
 
 
 class Canvas:
@@ -108,20 +134,18 @@ class Canvas:
         top-left of box and darker at its bottom-right."""
         colour = self._c(colour, alpha)
         if not self.light:
-            mask_draw(self.draw, colour)
+            mask_draw(self.draw, colour, 0, 0)
             return
         x0, y0, x1, y1 = [int(v * SS) for v in box]
         x0, y0 = max(x0, 0), max(y0, 0)
         x1, y1 = min(max(x1, x0 + 1), self.img.width), min(max(y1, y0 + 1), self.img.height)
         if x1 <= x0 or y1 <= y0:
             return
-        mask = Image.new("L", self.img.size, 0)
-        mask_draw(ImageDraw.Draw(mask), alpha)
-        mask = mask.crop((x0, y0, x1, y1))
         w, h = x1 - x0, y1 - y0
+        mask = Image.new("L", (w, h), 0)
+        mask_draw(ImageDraw.Draw(mask), alpha, x0, y0)
         # A diagonal light ramp: 1.18 at the top-left down to 0.82.
-        ramp = Image.linear_gradient("L").resize((w, h))
-        ramp = ImageChops.add(ramp, Image.linear_gradient("L").rotate(90).resize((w, h)), scale=2)
+        ramp = ImageChops.add(_DOWN.resize((w, h), Image.NEAREST), _ACROSS.resize((w, h), Image.NEAREST), scale=2)
         lit = Image.new("RGB", (w, h), lighter(colour[:3], 0.18))
         dark = Image.new("RGB", (w, h), darker(colour[:3], 0.18))
         fill = Image.composite(dark, lit, ramp)
@@ -132,24 +156,24 @@ class Canvas:
     def poly(self, points, colour, alpha=255, edge=None, width=0.8):
         pts = self._pts(points)
         xs, ys = [p[0] for p in points], [p[1] for p in points]
-        self._shaded(lambda d, c: d.polygon(pts, fill=c), (min(xs), min(ys), max(xs), max(ys)), colour, alpha)
+        self._shaded(lambda d, c, ox, oy: d.polygon([(x - ox, y - oy) for x, y in pts], fill=c), (min(xs), min(ys), max(xs), max(ys)), colour, alpha)
         if edge is not None:
             self.outline(points, edge, width, closed=True)
 
     def rect(self, x0, y0, x1, y1, colour, alpha=255, edge=None, width=0.8, radius=0):
         box = [x0 * SS, y0 * SS, x1 * SS, y1 * SS]
         if radius:
-            self._shaded(lambda d, c: d.rounded_rectangle(box, radius * SS, fill=c), (x0, y0, x1, y1), colour, alpha)
+            self._shaded(lambda d, c, ox, oy: d.rounded_rectangle(shift(box, ox, oy), radius * SS, fill=c), (x0, y0, x1, y1), colour, alpha)
             if edge is not None:
                 self.draw.rounded_rectangle(box, radius * SS, outline=self._c(edge), width=max(1, int(width * SS)))
             return
-        self._shaded(lambda d, c: d.rectangle(box, fill=c), (x0, y0, x1, y1), colour, alpha)
+        self._shaded(lambda d, c, ox, oy: d.rectangle(shift(box, ox, oy), fill=c), (x0, y0, x1, y1), colour, alpha)
         if edge is not None:
             self.outline([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], edge, width, closed=True)
 
     def ellipse(self, cx, cy, rx, ry, colour, alpha=255, edge=None, width=0.8):
         box = [(cx - rx) * SS, (cy - ry) * SS, (cx + rx) * SS, (cy + ry) * SS]
-        self._shaded(lambda d, c: d.ellipse(box, fill=c), (cx - rx, cy - ry, cx + rx, cy + ry), colour, alpha)
+        self._shaded(lambda d, c, ox, oy: d.ellipse(shift(box, ox, oy), fill=c), (cx - rx, cy - ry, cx + rx, cy + ry), colour, alpha)
         if edge is not None:
             self.draw.ellipse(box, outline=self._c(edge), width=max(1, int(width * SS)))
 
@@ -199,7 +223,7 @@ class Canvas:
         alpha = img.getchannel("A")
         if outline:
             grow = int(round(outline * SS)) | 1
-            halo = alpha.filter(ImageFilter.MaxFilter(grow if grow >= 3 else 3))
+            halo = dilate(alpha, max(1, grow // 2))
             edge = Image.new("RGBA", img.size, P["ink"] + (0,))
             edge.putalpha(halo)
             edge.alpha_composite(img)
