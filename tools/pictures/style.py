@@ -283,10 +283,11 @@ class Output:
             f.write(data)
 
     def png(self, rel, image, mask_cell=0):
-        """Saves an RGBA picture as PNG; with mask_cell, also its click mask
-        (same name, extension .mask) made from the picture's alpha."""
+        """Saves an RGBA picture as a 256-colour PNG with transparency; with
+        mask_cell, also its click mask (same name, extension .mask) made from
+        the picture's alpha."""
         buf = io.BytesIO()
-        image.save(buf, "PNG", optimize=True)
+        image.quantize(256, method=Image.Quantize.FASTOCTREE).save(buf, "PNG", optimize=True)
         self._put(rel, buf.getvalue())
         if mask_cell:
             self._put(os.path.splitext(rel)[0] + ".mask", click_mask(image, mask_cell))
