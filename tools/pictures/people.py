@@ -8,7 +8,8 @@ mirrored), 270 away from the viewer.
 
     walk_<load>_<angle>/   4 frames   man: empty, log, bag; woman: empty, amphora, bag
     idle1..idle3/          4 frames   man only, facing the viewer
-    win/                   4 frames   arms up, a small jump
+    npcClamp/              4 frames   man only: hand to the chin, a nod
+    win/, win2/            4 frames   arms up and a jump; waving (man only)
 
 Home icons: data/pers/homeIcons/*.png, 48 x 48."""
 
@@ -102,6 +103,8 @@ def figure(look, angle, load, t, pose=None):
     bob = -abs(math.sin(2 * math.pi * t)) * 1.2
     if pose == "win":
         bob = -4 * abs(math.sin(math.pi * t * 2))
+    if pose == "wave":
+        bob = -2 * abs(math.sin(math.pi * t * 2))
     hip_y = 37 + bob
     sh_y = 24 + bob
     head_y = 15 + bob
@@ -140,6 +143,12 @@ def figure(look, angle, load, t, pose=None):
     if pose == "win":
         arm_end = [(x - 11, sh_y - 11), (x + 11, sh_y - 11)]
         feet = [(x - 4, FOOT_Y - 1 + bob), (x + 4, FOOT_Y - 1 + bob)]
+    if pose == "wave":
+        arm_end = [(x - 8, sh_y + 11), (x + 10 + 3 * math.sin(2 * math.pi * t), sh_y - 12)]
+    if pose == "clamp":
+        # Hand to the chin, a nod: thinking over what was said.
+        arm_end[1] = (x + 2, head_y + 6)
+        head_y += 1.2 * math.sin(2 * math.pi * t)
     if pose == "wipe":
         up = 0.5 - 0.5 * math.cos(2 * math.pi * t)
         arm_end[1] = (x + 8 - 6 * up, sh_y + 11 - 19 * up)
@@ -226,6 +235,12 @@ def workers(out):
                 frames = [frame(look, 90, "empty", i / 4 * (0.25 if pose is None else 1), pose) for i in range(4)]
                 write_anim(out, base + "/idle%d" % n, frames, 4, loop=False)
                 entries.append(("idle%d" % n, "idle%d" % n, 90))
+            frames = [frame(look, 90, "empty", i / 4, "clamp") for i in range(4)]
+            write_anim(out, base + "/npcClamp", frames, 4, loop=False)
+            entries.append(("npcClamp", "npcClamp", 90))
+            frames = [frame(look, 90, "empty", i / 4, "wave") for i in range(4)]
+            write_anim(out, base + "/win2", frames, 6, loop=False)
+            entries.append(("win2", "win", None))
         write_anim(out, base + "/win", [frame(look, 90, "empty", i / 4, "win") for i in range(4)], 6, loop=False)
         entries.append(("win", "win", None))
         lines = ['<?xml version="1.0" encoding="utf-8"?>', "<persAnims>"]
