@@ -4,6 +4,7 @@ click mask (same name, .mask, cells of 4 px):
     data/Buildings/home/normal.png                  180 x 160
     data/Buildings/mill/<state>.png                 160 x 180  notBuilded building normal
                                                                working broken repairing
+    data/Buildings/mill/working_anim/              the working mill's turning sails, 4 frames
     data/Buildings/woodpile/{idle,working}.png      120 x 96
     data/Buildings/rock/{block,cleared}.png         120 x 96
     data/Buildings/bridge/{broken,building}.png     200 x 120
@@ -14,6 +15,7 @@ import math
 
 from style import P, Canvas, darker, lighter
 import goods
+import people
 
 FOLDER = "data/data/Buildings/"
 CELL = 4
@@ -109,13 +111,13 @@ def sails(c, cx, cy, angle, keep=(0, 1, 2, 3)):
         a = math.radians(angle + 90 * i)
         ux, uy = math.cos(a), math.sin(a)
         vx, vy = -uy, ux
-        tip = (cx + ux * 62, cy + uy * 62)
+        tip = (cx + ux * 57, cy + uy * 57)
         c.line([(cx, cy), tip], P["wood_dark"], 3)
-        base, end = 16, 60
+        base, end = 15, 55
         pts = [
             (cx + ux * base, cy + uy * base),
             (cx + ux * end, cy + uy * end),
-            (cx + ux * end + vx * 13, cy + uy * end + vy * 13),
+            (cx + ux * end + vx * 12, cy + uy * end + vy * 12),
             (cx + ux * base + vx * 10, cy + uy * base + vy * 10),
         ]
         c.poly(pts, P["cream"])
@@ -125,9 +127,9 @@ def sails(c, cx, cy, angle, keep=(0, 1, 2, 3)):
     c.ellipse(cx, cy, 5, 5, P["wood_dark"])
 
 
-def mill(state):
+def mill(state, sail_angle=None):
     c = Canvas(160, 180)
-    hub = (80, 62)
+    hub = (80, 64)
     if state == "building":
         ground(c, 80, 164, 70, 14)
         c.poly([(48, 164), (52, 120), (108, 120), (112, 164)], P["stone_light"])
@@ -144,7 +146,7 @@ def mill(state):
         sails(c, *hub, 20, keep=(0, 3))
         c.poly([(18, 150), (40, 132), (46, 138), (26, 156)], P["cream"])  # fallen sail
     else:
-        sails(c, *hub, 45 if state == "working" else 20)
+        sails(c, *hub, sail_angle if sail_angle is not None else 45 if state == "working" else 20)
     if state == "working":
         for i, x in enumerate((116, 132)):
             goods.flour(c, x, 152 - i * 2, 9)
@@ -287,6 +289,12 @@ def make(out):
     put("home", "normal", home())
     for state in ("notBuilded", "building", "normal", "working", "broken", "repairing"):
         put("mill", state, mill(state))
+    # The working mill as a frame animation too: the sails turn a quarter
+    # round in four frames.
+    turning = FOLDER + "mill/working_anim"
+    for i in range(4):
+        out.png(turning + "/f_%02d.png" % (i + 1), mill("working", 45 + 22.5 * i))
+    out.text(turning + "/data.xml", people.animation_file(4, 6))
     for state in ("idle", "working"):
         put("woodpile", state, woodpile(state))
     for state in ("block", "cleared"):

@@ -242,7 +242,7 @@ class Canvas:
             a = img.getchannel("A")
             sh = a.point(lambda v: int(v * 0.38)).filter(ImageFilter.GaussianBlur(1.5 * SS))
             layer = Image.new("RGBA", img.size, (20, 16, 10, 0))
-            layer.putalpha(ImageChops.offset(sh, int(2 * SS), int(2 * SS)))
+            layer.putalpha(shifted(sh, int(2 * SS), int(2 * SS)))
             layer.alpha_composite(img)
             img = layer
         small = img.convert("RGBa").reduce(SS).convert("RGBA")
