@@ -216,10 +216,10 @@ def deck(c, x0, x1):
     c.rect(x0, DECK_Y1, x1, DECK_Y1 + 5, P["wood_dark"])
 
 
-def railing(c, x0, x1, y):
+def railing(c, x0, x1, y, colour=P["wood"], height=22):
     for x in range(int(x0) + 4, int(x1), 24):
-        c.line([(x, y), (x, y + 22)], P["wood"], 3)
-    c.line([(x0, y), (x1, y)], P["wood"], 3.4)
+        c.line([(x, y), (x, y + height)], colour, 3)
+    c.line([(x0, y), (x1, y)], colour, 3.4)
 
 
 def bridge(state):
@@ -244,6 +244,7 @@ def bridge(state):
         c.poly([(170, 14), (184, 22), (180, 26), (168, 20)], P["stone"])
         railing(c, 4, 60, 34)
     elif state == "built_ground":
+        railing(c, 4, 196, 40, P["wood_dark"], 16)  # the far rail, behind the workers
         posts(c)
         deck(c, 4, 196)
     elif state == "built_top":
