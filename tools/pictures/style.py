@@ -81,11 +81,6 @@ def shift(box, ox, oy):
     return [box[0] - ox, box[1] - oy, box[2] - ox, box[3] - oy]
 
 
-def grey_of(c):
-    v = int(0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2])
-    return (v, v, v)
-
-
 _DOWN = Image.linear_gradient("L")
 _ACROSS = _DOWN.rotate(90)
 
@@ -115,7 +110,6 @@ class Canvas:
         self.w, self.h = width, height
         self.img = Image.new("RGBA", (width * SS, height * SS), (0, 0, 0, 0))
         self.draw = ImageDraw.Draw(self.img)
-        self.tint = None  # a function colour -> colour applied to every fill
         self.light = True
 
     # -- coordinates -------------------------------------------------------
@@ -123,9 +117,8 @@ class Canvas:
     def _pts(points):
         return [(x * SS, y * SS) for x, y in points]
 
-    def _c(self, colour, alpha=255):
-        if self.tint:
-            colour = self.tint(colour)
+    @staticmethod
+    def _c(colour, alpha=255):
         return tuple(colour[:3]) + (alpha,)
 
     # -- primitives ----------------------------------------------------------
