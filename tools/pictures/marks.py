@@ -167,7 +167,7 @@ def make(out):
     out.png("data/data/ResIcons/icon_index.png", icon_index())
     out.png("data/data/Decoration/tick.png", tick())
     out.png("data/data/Decoration/cross.png", cross())
-    out.png("data/data/obstacles/white_dot.png", white_dot())
+    out.png("data/data/Obstacles/white_dot.png", white_dot())
     out.png("data/data/Menu/HUD/amber.png", amber())
     out.png("data/data/side_covering.png", side_covering())
 
