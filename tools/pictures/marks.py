@@ -168,7 +168,8 @@ def make(out):
     out.png("data/data/Decoration/tick.png", tick())
     out.png("data/data/Decoration/cross.png", cross())
     out.png("data/data/Obstacles/white_dot.png", white_dot())
-    out.png("data/data/Menu/HUD/amber.png", amber())
+    # Asked for as Menu/HUD; kept in the one menu folder, look-ups ignore case.
+    out.png("data/data/menu/HUD/amber.png", amber())
     out.png("data/data/side_covering.png", side_covering())
 
 
