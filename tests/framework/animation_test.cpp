@@ -11,6 +11,7 @@
 #include "tests/engine/renderer_fixture.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <cmath>
 #include <filesystem>
@@ -486,6 +487,31 @@ TEST_F(AnimationTest, TheDemoSparkLoadsAndLoops) {
     EXPECT_NEAR(spark->GetDuration(), 4 / 12.0f + 2 / 8.0f, 1e-5);
     spark->Update(spark->GetDuration() + 0.01f);
     EXPECT_TRUE(spark->IsPlaying());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(s_log.find("ERROR"), std::string::npos) << s_log;
+}
+
+// Every animation the worker lists name loads as four 48 x 56 frame pictures.
+TEST_F(AnimationTest, TheDemoWorkerAnimationsLoad) {
+    sysSetStartFolder(GAME_SOURCE_DIR "/data/");
+    for (const std::string folder : {"data/pers/", "data/pers/woman/"}) {
+        pugi::xml_document list;
+        ASSERT_TRUE(list.load_file((GAME_SOURCE_DIR "/data/" + folder + "PersAnims.xml").c_str())) << folder;
+        int count = 0;
+        for (pugi::xml_node anim : list.child("persAnims").children("anim")) {
+            const std::string path = folder + anim.attribute("path").value();
+            std::unique_ptr<CAnimation> a(CreateAnimation(path, true));
+            auto* frames = dynamic_cast<CAnimationFrame*>(a.get());
+            ASSERT_NE(frames, nullptr) << path;
+            ASSERT_EQ(frames->GetFrameCount(), 4) << path;
+            for (int f = 0; f < 4; ++f) {
+                ASSERT_NE(frames->GetFrameObject(f)->GetSprite(), nullptr) << path << " frame " << f;
+                EXPECT_EQ(frames->GetFrameObject(f)->GetSize(), vec2(48, 56)) << path << " frame " << f;
+            }
+            ++count;
+        }
+        EXPECT_GE(count, 13) << folder;
+    }
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(s_log.find("ERROR"), std::string::npos) << s_log;
 }

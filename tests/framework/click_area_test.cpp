@@ -1,6 +1,7 @@
 #include "framework/click_area.h"
 #include "framework/layer.h"
 
+#include "engine/core/folders.h"
 #include "engine/graphics/sprite.h"
 #include "platform/window/message_box.h"
 #include "tests/engine/renderer_fixture.h"
@@ -159,3 +160,30 @@ TEST_F(DrawChildTest, ACloneIsANewParentlessNodeSharingTheSprite) {
 }
 
 }  // namespace
+
+// The demo buildings' masks span their pictures in 4-pixel cells and take
+// clicks on the building, not on the empty corner.
+TEST_F(ClickAreaTest, TheDemoBuildingMasksFollowTheirPictures) {
+    sysSetStartFolder(GAME_SOURCE_DIR "/data/");
+    struct Case {
+        const char* mask;
+        vec2 size, solid;
+    };
+    const Case cases[] = {
+        {"data/Buildings/home/normal.mask", {180, 160}, {90, 110}},
+        {"data/Buildings/mill/normal.mask", {160, 180}, {80, 120}},
+        {"data/Buildings/mill/broken.mask", {160, 180}, {80, 120}},
+        {"data/Buildings/woodpile/idle.mask", {120, 96}, {60, 66}},
+        {"data/Buildings/rock/block.mask", {120, 96}, {60, 60}},
+        {"data/Buildings/bridge/built_ground.mask", {200, 120}, {60, 66}},
+        {"data/Buildings/market/idle.mask", {152, 132}, {75, 96}},
+        {"data/ResIcons/art/Gold_1.mask", {56, 44}, {28, 24}},
+    };
+    for (const Case& c : cases) {
+        CClickArea area(c.mask);
+        EXPECT_EQ(area.GetSize(), c.size) << c.mask;
+        EXPECT_TRUE(area.HitTest(c.solid)) << c.mask;
+        EXPECT_FALSE(area.HitTest(vec2(1, 1))) << c.mask;
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
