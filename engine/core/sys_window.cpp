@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "engine/core/sys_input.h"
 #include "engine/core/timer.h"
 #include "platform/window/single_instance.h"
+#include "platform/window/termination.h"
 #include "platform/window/window.h"
 
 plat::Window* g_sysWindow = nullptr;
@@ -49,8 +51,10 @@ sysSoundHooks g_sound;
 sysHttpHooks g_http;
 sysLoopFunctions g_loop;
 
-// The window sysInit made (an outer window stays its host's).
-std::unique_ptr<Window> g_ownWindow;
+// The window sysInit made (an outer window stays its host's). sysDone
+// closes it; a program that ends otherwise leaves it to the system, as no
+// exit handler may talk to the display (it may be gone).
+Window* g_ownWindow = nullptr;
 // One lock for the whole run, whichever check took it.
 InstanceLock g_instanceLock;
 // The screen saver as last set: -1 not yet, 0 kept off, 1 allowed.
@@ -203,6 +207,12 @@ void EmptyTempFolder() {
     if (const gString* temp = sysGetTempFolder(); temp && !temp->IsEmpty()) sysDeleteFolderFiles(temp->c_str());
 }
 
+// On the thread that found the display gone, just before the process ends.
+void DisplayLost() {
+    logError("The connection to the display was lost: the game ends");
+    logCloseErrorLog();
+}
+
 void LanguageChanged(const char* language) {
     Event(kSysEventLanguageChanged, 0, reinterpret_cast<intptr_t>(language));
 }
@@ -234,6 +244,27 @@ int sysCheckInstance(const char* titleUtf8) {
 }
 
 void sysReleaseInstance() { g_instanceLock.Release(); }
+
+gString sysWindowNameProblem() {
+    const gFileName gameIni(cfgGetGameIniPath().c_str());
+    std::error_code ignored;
+    const std::string path =
+        std::filesystem::absolute(cfgGetGameIniPath().c_str(), ignored).lexically_normal().string();
+    const char* missing = "\x01";  // no name holds this
+    const std::string name = iniGetString(&gameIni, "main", "name", missing);
+    std::string problem;
+    if (!fileExists(&gameIni))
+        problem = "the settings file " + path + " is missing";
+    else if (!iniHasSection(&gameIni, "main"))
+        problem = path + " has no section [main]";
+    else if (name == missing)
+        problem = path + " has no key \"name\" in its section [main]";
+    else if (name.empty())
+        problem = "the key \"name\" in the section [main] of " + path + " is empty";
+    else
+        return gString();
+    return gString((problem + "; the game window takes its title from [main] name").c_str());
+}
 
 // ---- window procedure
 
@@ -315,6 +346,7 @@ int sysInit(sysEventProc event, Window* outer) {
     sysTimerInit();
     cfgInitPaths();
     sysInstallCrashHandler("dump", "", "0.0");
+    SetDisplayLostHook(DisplayLost);
 
     if (outer) {
         EmptyTempFolder();
@@ -348,8 +380,8 @@ int sysInit(sysEventProc event, Window* outer) {
             desc.fullscreen = (g_sysFullScreen & 1) != 0;
             desc.hidden = true;  // the renderer shows it
             std::string error;
-            g_ownWindow = Window::Create(desc, &error);
-            g_sysWindow = g_ownWindow.get();
+            g_ownWindow = Window::Create(desc, &error).release();
+            g_sysWindow = g_ownWindow;
             if (!g_sysWindow) {
                 logError("Cannot open the game window: %s", error.c_str());
                 sysMessageBox(("Cannot open the game window: " + error).c_str(), name.c_str(), 0);
@@ -430,7 +462,8 @@ void sysDone() {
     sysSetMessageBoxParent(nullptr);
     sysCursorDone();
     // A host's window stays the host's.
-    g_ownWindow.reset();
+    delete g_ownWindow;
+    g_ownWindow = nullptr;
     g_sysWindow = nullptr;
     g_sysEventsOn = false;
     sysTouchReset();

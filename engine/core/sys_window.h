@@ -164,6 +164,11 @@ void sysMainLoop(sysFrameProc frame);
 // closes the window and frees the engine's files.
 void sysDone();
 
+// What game.ini lacks for the engine window, which takes its title from
+// [main] name: which file, and whether the file, the section or the key is
+// missing or the name empty. Empty when a name is given.
+gString sysWindowNameProblem();
+
 // The window procedure for one message.
 intptr_t sysWndProc(const plat::Message& message);
 

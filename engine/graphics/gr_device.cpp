@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/debug_output.h"
 #include "engine/core/error_log.h"
@@ -33,7 +34,9 @@ sPixelFormat g_grFormatRGB, g_grFormatRGBA, g_grFormatRGBA1;
 
 namespace {
 
-std::unique_ptr<plat::Device> g_device;  // what g_grDevice points to
+// What g_grDevice points to. Only grDone and a refused device delete it:
+// no exit handler may talk to the display (it may be gone).
+plat::Device* g_device = nullptr;
 bool g_videoStarted = false;             // the desktop can be asked
 plat::Window* g_engineWindow = nullptr;
 grEventProc g_gameEventProc = nullptr;
@@ -156,7 +159,11 @@ int grInit(int width, int height, int bitsPerPixel, int fullScreen, int sync, pl
     plat::Window* target = window ? window : EngineWindow();
     grInstallSpriteTable();
     if (IsEngineWindow(target)) target->Hide();
-    if (!target) Fatal("Window not created");
+    if (!target) {
+        // Say why, when the reason is a game.ini without the window's name.
+        const gString problem = sysWindowNameProblem();
+        Fatal(problem.IsEmpty() ? "Window not created" : ("Window not created: " + std::string(problem.c_str())).c_str());
+    }
     g_grDeviceWindow = target;
     // Any positive sync waits for the display's refresh.
     const gFileName gameIni(cfgGetGameIniPath().c_str());
@@ -179,22 +186,23 @@ int grInit(int width, int height, int bitsPerPixel, int fullScreen, int sync, pl
     desc.fullScreen = fullScreen != 0;
     desc.vsync = sync > 0;
     std::string error;
-    g_device = CreateDevice(*target, desc, &error);
+    g_device = CreateDevice(*target, desc, &error).release();
     if (!g_device) {
         grLogError("grInit: %s; trying once more", error.c_str());
         error.clear();
-        g_device = CreateDevice(*target, desc, &error);
+        g_device = CreateDevice(*target, desc, &error).release();
     }
     if (!g_device) {
         grLogError("grInit: %s", error.c_str());
         Fatal("The program needs video hardware supported DirectX 8.0 or higher version");
     }
-    g_grDevice = g_device.get();
+    g_grDevice = g_device;
 
     const plat::DeviceCaps caps = g_grDevice->Caps();
     g_grMaxTextureSize = caps.maxTextureWidth < 512 ? caps.maxTextureWidth : 512;
     if (!caps.alphaTextures || !caps.opModulate || !caps.opAdd) {
-        g_device.reset();
+        delete g_device;
+        g_device = nullptr;
         g_grDevice = nullptr;
         if (target->HasInputFocus()) {
             logError("ERROR: Video card compatible with DirectX 8.0 or higher version not found\n");
@@ -244,7 +252,8 @@ void grDone(bool keep) {
         for (int i = 0; i < g_grTextureTable.count; ++i)
             if (CBaseTexture* t = g_grTextureTable[i]) t->SaveForNewDevice();
     }
-    g_device.reset();
+    delete g_device;
+    g_device = nullptr;
     g_grDevice = nullptr;
     g_videoStarted = false;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/window/event_translator.h"
+#include "platform/window/termination.h"
 
 namespace plat {
 
@@ -36,12 +37,21 @@ bool HaveDisplay() {
 bool InitVideo(std::string* error) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (!std::getenv("SDL_VIDEODRIVER") && !HaveDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Termination signals are ours (termination.h): SDL's own handlers only
+    // queue a quit event, which nothing reads once the main loop is stuck.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
     }
+    InstallTerminationHandlers();
+    WatchDisplayConnection();
     return true;
 }
+
+// How often a wait looks for a termination request: the signal may reach
+// any thread, so it need not wake the one that waits.
+constexpr int kWaitSliceMs = 100;
 
 SDL_Window* Sdl(void* native) { return static_cast<SDL_Window*>(native); }
 
@@ -91,17 +101,41 @@ Window::~Window() {
 
 // --- messages
 
+void Window::TakeTermination() {
+    if (!TakeTerminationRequest()) return;
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    m_impl->translator.Translate(quit, m_impl->queue);
+}
+
 void Window::PumpEvents() {
+    TakeTermination();
     SDL_Event event;
     while (SDL_PollEvent(&event)) m_impl->translator.Translate(event, m_impl->queue);
 }
 
 bool Window::PeekMessage(Message* out) {
+    TakeTermination();
     // One SDL event at a time, so that capture and held keys follow the
     // messages taken so far, not events still waiting behind them.
     SDL_Event event;
-    while (m_impl->queue.empty() && SDL_PollEvent(&event)) m_impl->translator.Translate(event, m_impl->queue);
-    if (m_impl->queue.empty()) return TakePostedQuit(out);
+    while (m_impl->queue.empty()) {
+        if (SDL_PollEvent(&event)) {
+            m_impl->translator.Translate(event, m_impl->queue);
+            continue;
+        }
+        if (!QuitPosted()) return false;
+        // SDL_PollEvent also says "none" at the end of a pump cycle, while
+        // events posted since then still wait behind that point. The quit
+        // comes only when SDL's queue is truly empty: it was asked for
+        // after every message posted before it, so those are in there now.
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            m_impl->translator.Translate(event, m_impl->queue);
+            continue;
+        }
+        return TakePostedQuit(out);
+    }
     *out = m_impl->queue.front();
     m_impl->queue.pop_front();
     return true;
@@ -111,18 +145,15 @@ bool Window::WaitMessage(int timeoutMs) {
     SDL_Event event;
     while (m_impl->queue.empty() && SDL_PollEvent(&event)) m_impl->translator.Translate(event, m_impl->queue);
     const Uint64 start = SDL_GetTicks64();
-    while (m_impl->queue.empty() && !QuitPosted()) {
-        int got = 0;
-        if (timeoutMs < 0) {
-            got = SDL_WaitEvent(&event);
-            if (!got) return false;  // the event system failed
-        } else {
+    while (m_impl->queue.empty() && !QuitPosted() && !TerminationPending()) {
+        int slice = kWaitSliceMs;
+        if (timeoutMs >= 0) {
             const Uint64 passed = SDL_GetTicks64() - start;
             if (passed >= static_cast<Uint64>(timeoutMs)) return false;
-            got = SDL_WaitEventTimeout(&event, static_cast<int>(static_cast<Uint64>(timeoutMs) - passed));
+            slice = static_cast<int>(std::min<Uint64>(static_cast<Uint64>(timeoutMs) - passed, kWaitSliceMs));
         }
         // Some events make no message (joystick, unknown keys): wait on.
-        if (got) m_impl->translator.Translate(event, m_impl->queue);
+        if (SDL_WaitEventTimeout(&event, slice)) m_impl->translator.Translate(event, m_impl->queue);
     }
     return true;
 }

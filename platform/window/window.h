@@ -50,7 +50,8 @@ public:
     // capture follow the messages taken so far.
     bool PeekMessage(Message* out);
     // Blocks until a message is waiting (true) or timeoutMs have passed
-    // (false); a negative timeout waits for ever.
+    // (false); a negative timeout waits for ever. A termination request
+    // (termination.h) ends the wait as a close request.
     bool WaitMessage(int timeoutMs);
     // What the system does with a message the program does not handle:
     // kMsgClose hides the window and makes kMsgDestroy the next message;
@@ -125,6 +126,7 @@ public:
 private:
     struct Impl;
     Window(void* native, std::unique_ptr<Impl> impl);
+    void TakeTermination();
     void* m_native;
     std::unique_ptr<Impl> m_impl;
 };

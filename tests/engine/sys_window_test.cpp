@@ -5,6 +5,7 @@
 
 #include "engine/core/sys_window.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/platform/sdl_events.h"
@@ -588,6 +589,47 @@ TEST_F(Shell, WithoutAWindowNameNoWindowOpensAndTheLoopEndsAtOnce) {
     FILE* f = std::fopen(ProfGamePath().c_str(), "rb");
     EXPECT_EQ(f, nullptr) << "no window, no window settings";
     if (f) std::fclose(f);
+}
+
+// game.ini cut, empty or missing: no window, and the renderer's start says
+// what is missing and where instead of only that there is no window.
+TEST_F(Shell, AMissingWindowNameIsReportedWithItsFileSectionAndKey) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        const char* gameIni;  // null: no file
+        const char* problem;  // regular expression; null: no problem
+    };
+    const Case cases[] = {
+        {"no file", nullptr, "the settings file .*game.ini is missing"},
+        {"empty file", "", "game.ini has no section \\[main\\]"},
+        {"name in another section", "[other]\r\nname=Elsewhere\r\n", "game.ini has no section \\[main\\]"},
+        {"cut before the name", "[main]\r\nxs=320\r\nys=24", "game.ini has no key \"name\" in its section \\[main\\]"},
+        {"cut in the key", "[main]\r\nxs=320\r\nna", "game.ini has no key \"name\" in its section \\[main\\]"},
+        {"empty name", "[main]\r\nname=\r\nxs=320\r\n", "the key \"name\" in the section \\[main\\] of .*game.ini is empty"},
+        {"name given", "[main]\r\nname=Named\r\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(dir.Path("game.ini").c_str());
+        if (c.gameIni) dir.Write("game.ini", c.gameIni);
+        sysSetStartFolder(dir.Path().c_str());
+        sysForgetFolders();
+        ASSERT_EQ(sysInit(Record), 0);
+        started = true;
+        const std::string problem = sysWindowNameProblem().c_str();
+        if (!c.problem) {
+            EXPECT_EQ(problem, "");
+            EXPECT_NE(g_sysWindow, nullptr);
+        } else {
+            EXPECT_EQ(g_sysWindow, nullptr);
+            EXPECT_THAT(problem, ::testing::ContainsRegex(c.problem));
+            EXPECT_THAT(problem, ::testing::HasSubstr(dir.Path("game.ini")));
+            EXPECT_EXIT(grInit(800, 600, 32, 0, 0, nullptr), ::testing::ExitedWithCode(1),
+                        std::string("Window not created: .*") + c.problem);
+        }
+        Stop();
+    }
 }
 
 // Completions posted by another thread reach the HTTP client in the loop;

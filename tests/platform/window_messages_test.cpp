@@ -448,24 +448,47 @@ TEST_F(WindowMessages, DefaultHandlingClosesOnAltF4AndDestroysOnClose) {
     }
 }
 
+// Rounds of messages and a quit posted by another thread while the main
+// thread takes them: every round arrives whole, in order, with the quit
+// last.
 TEST_F(WindowMessages, MessagesPostedFromAnotherThreadArriveInOrderAndWakeTheWait) {
     using namespace plat;
     EXPECT_FALSE(window->WaitMessage(0));
     int payload = 0;
     const intptr_t pointer = reinterpret_cast<intptr_t>(&payload);
-    std::thread poster([pointer] {
-        for (uintptr_t i = 0; i < 50; ++i) PostMessage(kMsgHttpComplete, i, pointer);
-        PostQuitMessage(3);
-    });
-    std::vector<Message> got;
-    while (got.size() < 51 && window->WaitMessage(10000)) {
-        Message m;
-        while (window->PeekMessage(&m)) got.push_back(m);
+    constexpr uintptr_t kPerRound = 50;
+    for (int round = 0; round < 20; ++round) {
+        std::thread poster([pointer, round] {
+            for (uintptr_t i = 0; i < kPerRound; ++i) PostMessage(kMsgHttpComplete, i, pointer);
+            PostQuitMessage(round);
+        });
+        std::vector<Message> got;
+        while (got.size() < kPerRound + 1 && window->WaitMessage(10000)) {
+            Message m;
+            while (got.size() < kPerRound + 1 && window->PeekMessage(&m)) got.push_back(m);
+        }
+        poster.join();
+        ASSERT_EQ(got.size(), kPerRound + 1) << "round " << round;
+        for (uintptr_t i = 0; i < kPerRound; ++i)
+            ASSERT_TRUE(got[i] == (Expected{kMsgHttpComplete, i, pointer})) << "round " << round << ": " << got[i];
+        ASSERT_TRUE(got[kPerRound] == (Expected{kMsgQuit, uintptr_t(round), 0})) << "round " << round;
     }
-    poster.join();
-    ASSERT_EQ(got.size(), 51u);
-    for (uintptr_t i = 0; i < 50; ++i) EXPECT_TRUE(got[i] == (Expected{kMsgHttpComplete, i, pointer})) << got[i];
-    EXPECT_TRUE(got[50] == (Expected{kMsgQuit, 3, 0})) << got[50];
+}
+
+// SDL's poll says "none" at the end of each pump cycle even when events
+// posted since then wait behind that point; a quit asked for after them
+// must still come after them.
+TEST_F(WindowMessages, TheQuitNeverOvertakesMessagesPostedBeforeIt) {
+    using namespace plat;
+    PostMessage(kMsgHttpComplete, 1, 0);
+    Message first;
+    ASSERT_TRUE(window->PeekMessage(&first));  // this poll began a cycle that ends behind message 1
+    EXPECT_TRUE(first == (Expected{kMsgHttpComplete, 1, 0})) << first;
+    PostMessage(kMsgHttpComplete, 2, 0);
+    Key(true, SDLK_b, SDL_SCANCODE_B, 0);
+    PostQuitMessage(4);
+    ExpectMessages(Drain(), {{kMsgHttpComplete, 2, 0}, {kMsgKeyDown, 'B', 0x00300001}, {kMsgQuit, 4, 0}},
+                   "quit after the messages before it");
 }
 
 // The quit comes after every message, also those made after it was asked
