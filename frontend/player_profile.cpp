@@ -124,6 +124,10 @@ const char* DifficultyText(int difficulty) {
     }
 }
 
+// The difficulty a record is stored and read back with: "none chosen" is
+// kept as easy.
+int RecordDifficulty(int difficulty) { return difficulty == 1 || difficulty == 2 ? difficulty : 0; }
+
 int RecordDifficultyFromText(const char* text) {
     const std::string value = text;
     if (value == "hard") return 2;
@@ -349,13 +353,16 @@ void CPlayerProfile::Save() {
 
 void CPlayerProfile::SaveRecords(std::vector<SRecord>& records) {
     const unsigned total = unsigned(GetTotalScore());
+    // Matched as the row is stored, so a profile without a difficulty finds
+    // its own row again.
+    const int difficulty = RecordDifficulty(m_difficulty);
     auto own = std::find_if(records.begin(), records.end(),
-                            [&](const SRecord& r) { return r.name == m_name && r.difficulty == m_difficulty; });
+                            [&](const SRecord& r) { return r.name == m_name && r.difficulty == difficulty; });
     if (own != records.end()) {
         own->score = std::max(own->score, total);
     } else {
         auto before = std::find_if(records.begin(), records.end(), [&](const SRecord& r) { return r.score < total; });
-        records.insert(before, SRecord{m_name, total, m_difficulty});
+        records.insert(before, SRecord{m_name, total, difficulty});
     }
     SortRecords(records);
     WriteRecords(records);

@@ -76,7 +76,8 @@ public:
     // Writes the profile file and the profile's "lastDif" in profiles.xml.
     void Save();
     // Merges this profile's total score into the table (raising its record
-    // at the current difficulty, or inserting one), sorts the table by
+    // at the current difficulty, or inserting one; without a difficulty the
+    // record is an easy one, as it is stored), sorts the table by
     // score, highest first (equal scores keep their order) and writes
     // Records.xml.
     void SaveRecords(std::vector<SRecord>& records);
