@@ -38,6 +38,18 @@ bool EqualsIgnoringCaseW(const char16_t* a, const char16_t* b) {
     }
 }
 
+// A text as it may stand in a line of the saved file: line breaks would
+// start new lines there, and with them new keys and sections, so they are
+// dropped.
+template <typename Char>
+std::basic_string<Char> OneLine(std::basic_string_view<Char> text) {
+    std::basic_string<Char> line;
+    line.reserve(text.size());
+    for (Char c : text)
+        if (!IsLineEnd(c)) line.push_back(c);
+    return line;
+}
+
 // Text of a parsed range in the entry's own form.
 void SetText(gIniText* text, const char* begin, const char* end) { text->Set(std::string_view(begin, size_t(end - begin))); }
 void SetText(gIniText* text, const char16_t* begin, const char16_t* end) {
@@ -86,7 +98,7 @@ bool gIniSection::IsNamedW(const char16_t* text) const { return EqualsIgnoringCa
 bool gIniSection::IsNamed(const char* text) const { return strICmp(name.Get(), text) == 0; }
 int gIniSection::Write(std::string* out) const {
     const size_t before = out->size();
-    out->append("[").append(name.Get()).append("]\r\n");
+    out->append("[").append(OneLine<char>(name.Get())).append("]\r\n");
     return int(out->size() - before);
 }
 
@@ -94,7 +106,7 @@ bool gIniKey::IsNamedW(const char16_t* text) const { return EqualsIgnoringCaseW(
 bool gIniKey::IsNamed(const char* text) const { return strICmp(name.Get(), text) == 0; }
 int gIniKey::Write(std::string* out) const {
     const size_t before = out->size();
-    out->append(name.Get()).append("=").append(value.Get()).append("\r\n");
+    out->append(OneLine<char>(name.Get())).append("=").append(OneLine<char>(value.Get())).append("\r\n");
     return int(out->size() - before);
 }
 
@@ -295,9 +307,13 @@ gIniKey* gIniFile::SetKey(const char* section, const char* key) {
     auto first = named ? m_firstSection.find(Fold(section)) : m_firstSection.end();
     if (first != m_firstSection.end()) {
         m_entries.insert(std::next(first->second), std::move(created));
+    } else if (!named) {
+        // First of the keys before the first section: only there is a key
+        // of no section found again, and read back as one after a save.
+        m_entries.push_front(std::move(created));
     } else {
         auto header = std::make_unique<gIniSection>();
-        header->name.Set(section ? section : "");
+        header->name.Set(section);
         m_entries.push_back(std::move(header));
         m_firstSection.emplace(Fold(section), std::prev(m_entries.end()));
         m_entries.push_back(std::move(created));
@@ -308,14 +324,16 @@ gIniKey* gIniFile::SetKey(const char* section, const char* key) {
     return result;
 }
 
+// The value is kept as the saved file will hold it, so memory and a reload
+// agree.
 void gIniFile::SetString(const char* section, const char* key, const char* value) {
     if (!key) return;
-    SetKey(section, key)->value.Set(value ? value : "");
+    SetKey(section, key)->value.Set(OneLine<char>(value ? value : ""));
 }
 
 void gIniFile::SetWString(const char* section, const char* key, const char16_t* value) {
     if (!key) return;
-    SetKey(section, key)->value.SetW(value ? value : u"");
+    SetKey(section, key)->value.SetW(OneLine<char16_t>(value ? value : u""));
 }
 
 void gIniFile::DeleteSection(const char* name) {
