@@ -4,6 +4,7 @@
 
 #include "engine/core/debug_output.h"
 #include "engine/core/file.h"
+#include "engine/core/folders.h"
 #include "engine/core/mem.h"
 #include "engine/core/pack.h"
 #include "engine/core/str.h"
@@ -67,6 +68,14 @@ size_t TextLength(const char* bytes, int size) {
     return zero ? size_t(static_cast<const char*>(zero) - bytes) : size_t(size);
 }
 
+// A file of the user folder that is not there: the game writes it the
+// first time it has something to keep, so on a first start that is normal.
+bool IsUserFile(const std::string& path) {
+    if (path.empty() || path[0] != '/') return false;
+    const std::string user = sysGetUserFolderText().c_str();
+    return !user.empty() && path.compare(0, user.size() + 1, user + "/") == 0;
+}
+
 void WarnEmptyValue(const gIniKey& key, char) {
     logVerbose(4, "(gIniKey): Key wihout a value (%s)!\n", key.name.Get());
 }
@@ -120,18 +129,19 @@ bool gIniFile::Load() {
     const int size = fileLoad(&file, &data);
     m_unreadable = false;
     if (size <= 0) {
-        logVerbose(0, "Cannot load ini from file (%s)", m_name.c_str());
         m_entries.clear();
         IndexSections();
         // Tell a file that is not on disk (or empty) from one that is there
         // but cannot be read: saving over the latter would lose it.
         gString path;
         struct stat info;
-        if (fileResolveRead(&file, &path)) {
+        const bool exists = fileResolveRead(&file, &path);
+        if (exists) {
             const gFileName disk(path.c_str());
             m_unreadable = fileStat(&disk, &info) == 0 && (!S_ISREG(info.st_mode) || info.st_size > 0);
         }
         if (m_unreadable) logWarning("Ini file %s exists but cannot be read", m_name.c_str());
+        else if (exists || !IsUserFile(path.c_str())) logVerbose(0, "Cannot load ini from file (%s)", m_name.c_str());
         return true;
     }
     Parse(data, size);

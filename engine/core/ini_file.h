@@ -92,7 +92,8 @@ public:
     gIniFile& operator=(const gIniFile&) = delete;
 
     // Reads the file (packs and the read resolution apply) and parses it; a
-    // missing or unreadable file leaves it empty. Always true.
+    // missing or unreadable file leaves it empty, and is reported, except a
+    // missing file of the user folder (not written yet). Always true.
     bool Load();
     // Replaces the entries with those of bytes.
     void Parse(const char* bytes, int size);
