@@ -28,7 +28,9 @@ CLogFile* CLogFile::Get() {
 }
 
 void CLogFile::WriteLine(const char* text) {
-    std::string line = std::string(text ? text : "") + "\n";
+    std::string line = text ? text : "";
+    // One line end, whether the text brings its own or not.
+    if (line.empty() || line.back() != '\n') line += "\n";
     if (m_file) {
         std::fputs(line.c_str(), m_file);
         std::fflush(m_file);

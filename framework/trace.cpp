@@ -12,10 +12,16 @@ int TraceDepth = 0;
 
 namespace {
 
-// Trace lines are cut to fit a 10,240-byte buffer, on a character boundary.
+// Trace lines are cut to fit a 10,240-byte buffer, on a character boundary,
+// with room kept for the line end. A text that ends its own line (printed
+// XML does) gets no second one.
 void TraceText(const char* text) {
     char line[10240];
-    strPrintf(line, int(sizeof line), "%s = %s\n", TraceName.c_str(), text);
+    int length = strPrintf(line, int(sizeof line) - 1, "%s = %s", TraceName.c_str(), text);
+    if (length == 0 || line[length - 1] != '\n') {
+        line[length++] = '\n';
+        line[length] = 0;
+    }
     logOutput(line);
 }
 

@@ -29,13 +29,21 @@ const char* const kProfilesFile = "profiles.xml";
 const char* const kRecordsFile = "Records.xml";
 const char* const kNamesFile = "Names.ini";
 const char* const kNamesSection = "players";
+// The note of a delete in progress: the key. No key can name it.
+const char* const kDeletionFile = "profile-delete.txt";
+
+void RecoverDelete();
 
 const std::string& ProfileFolder() {
-    if (g_profileFolder.empty()) g_profileFolder = std::string(sysGetUserFolderText().c_str()) + "/";
+    if (g_profileFolder.empty()) {
+        g_profileFolder = std::string(sysGetUserFolderText().c_str()) + "/";
+        RecoverDelete();
+    }
     return g_profileFolder;
 }
 
 std::string ProfilePath(const std::string& key) { return ProfileFolder() + key + ".xml"; }
+std::string DeletionPath() { return ProfileFolder() + kDeletionFile; }
 
 // ---- files ---------------------------------------------------------------
 
@@ -123,6 +131,10 @@ const char* DifficultyText(int difficulty) {
         default: return "none";
     }
 }
+
+// The difficulty a record is stored and read back with: "none chosen" is
+// kept as easy.
+int RecordDifficulty(int difficulty) { return difficulty == 1 || difficulty == 2 ? difficulty : 0; }
 
 int RecordDifficultyFromText(const char* text) {
     const std::string value = text;
@@ -217,6 +229,58 @@ void AppendDefaultRecords(std::vector<SRecord>& records) {
         records.push_back({key, base * 3 / 2, 1});
         records.push_back({key, base, 2});
         start = comma + 1;
+    }
+}
+
+// ---- deleting ------------------------------------------------------------
+//
+// A delete changes three files: the list, the records and the profile file.
+// The note of the delete is written first; then the list loses the entry,
+// the one step that counts; then the records and the file go, and the note
+// last. A kill before the list is written leaves the profile as it was;
+// after it, the next start of the store finishes the delete from the note.
+// So no later profile of the same key finds the deleted one's records.
+
+// Removes the records and the file of a key that is no longer listed, then
+// the note. When Records.xml cannot be rewritten the note stays, and a
+// later start tries again.
+void FinishDelete(const std::string& key) {
+    const std::string recordsPath = ProfileFolder() + kRecordsFile;
+    StoreFile records;
+    ReadStoreFile(recordsPath, records);
+    pugi::xml_node table = records.doc.child("records");
+    bool removed = false;
+    while (pugi::xml_node record = FindByName(table, "record", key)) {
+        table.remove_child(record);
+        removed = true;
+    }
+    if (removed && !WriteStoreFile(recordsPath, records.doc, records.writable)) return;
+    const std::string profilePath = ProfilePath(key);
+    const gFileName file(profilePath.c_str());
+    fileDelete(&file);
+    const std::string notePath = DeletionPath();
+    const gFileName note(notePath.c_str());
+    fileDelete(&note);
+}
+
+// At the store's start: a delete whose list entry is gone is finished; one
+// whose entry is still there never happened, and its note goes.
+void RecoverDelete() {
+    const std::string notePath = DeletionPath();
+    const gFileName note(notePath.c_str());
+    FILE* in = fileOpen(&note, FILE_OPEN_READ);
+    if (!in) return;
+    std::string key(size_t(std::clamp(fileGetSize(in), 0L, 4096L)), '\0');
+    key.resize(size_t(std::max(0, fileRead(in, key.data(), int(key.size())))));
+    fileClose(in);
+    StoreFile list;
+    ReadStoreFile(ProfileFolder() + kProfilesFile, list);
+    if (!list.writable) return;  // cannot tell yet; a later start will
+    if (!key.empty() && SanitizeProfileKey(key) == key && !FindByName(list.doc.child("profiles"), "profile", key)) {
+        LogMessage("Finishing the delete of the profile %s", key.c_str());
+        FinishDelete(key);
+    } else {
+        fileDelete(&note);
     }
 }
 
@@ -349,13 +413,16 @@ void CPlayerProfile::Save() {
 
 void CPlayerProfile::SaveRecords(std::vector<SRecord>& records) {
     const unsigned total = unsigned(GetTotalScore());
+    // Matched as the row is stored, so a profile without a difficulty finds
+    // its own row again.
+    const int difficulty = RecordDifficulty(m_difficulty);
     auto own = std::find_if(records.begin(), records.end(),
-                            [&](const SRecord& r) { return r.name == m_name && r.difficulty == m_difficulty; });
+                            [&](const SRecord& r) { return r.name == m_name && r.difficulty == difficulty; });
     if (own != records.end()) {
         own->score = std::max(own->score, total);
     } else {
         auto before = std::find_if(records.begin(), records.end(), [&](const SRecord& r) { return r.score < total; });
-        records.insert(before, SRecord{m_name, total, m_difficulty});
+        records.insert(before, SRecord{m_name, total, difficulty});
     }
     SortRecords(records);
     WriteRecords(records);
@@ -450,25 +517,32 @@ CPlayerProfile* DeleteCurrentProfile() {
     if (!g_currentProfile) return nullptr;
     const std::vector<std::string> keys = GetProfileKeys();
     const std::string key = g_currentProfile->GetName();
-    const std::string profilePath = ProfilePath(key);
-    const gFileName file(profilePath.c_str());
-    fileDelete(&file);
 
     const std::string listPath = ProfileFolder() + kProfilesFile;
     StoreFile list;
     ReadStoreFile(listPath, list);
+    if (!list.writable) {
+        LogWarning("The profile %s was not deleted: %s could not be read", key.c_str(), listPath.c_str());
+        return nullptr;
+    }
+    const std::string notePath = DeletionPath();
+    const gFileName note(notePath.c_str());
+    if (fileSave(&note, key.data(), unsigned(key.size())) != int(key.size())) {
+        LogWarning("The profile %s was not deleted: %s could not be written", key.c_str(), notePath.c_str());
+        return nullptr;
+    }
     pugi::xml_node profiles = list.doc.child("profiles");
-    profiles.remove_child(FindByName(profiles, "profile", key));
-    WriteStoreFile(listPath, list.doc, list.writable);
-
+    if (pugi::xml_node entry = FindByName(profiles, "profile", key)) {
+        profiles.remove_child(entry);
+        if (!WriteStoreFile(listPath, list.doc, true)) {
+            fileDelete(&note);
+            LogWarning("The profile %s was not deleted: %s could not be written", key.c_str(), listPath.c_str());
+            return nullptr;
+        }
+    }
     // Every record of the key goes: the key is given again to the next new
     // profile, which must not inherit them.
-    const std::string recordsPath = ProfileFolder() + kRecordsFile;
-    StoreFile records;
-    ReadStoreFile(recordsPath, records);
-    pugi::xml_node table = records.doc.child("records");
-    while (pugi::xml_node record = FindByName(table, "record", key)) table.remove_child(record);
-    WriteStoreFile(recordsPath, records.doc, records.writable);
+    FinishDelete(key);
 
     if (keys.size() == 1 && keys[0] == key) {
         g_currentProfile.reset();

@@ -76,7 +76,8 @@ public:
     // Writes the profile file and the profile's "lastDif" in profiles.xml.
     void Save();
     // Merges this profile's total score into the table (raising its record
-    // at the current difficulty, or inserting one), sorts the table by
+    // at the current difficulty, or inserting one; without a difficulty the
+    // record is an easy one, as it is stored), sorts the table by
     // score, highest first (equal scores keep their order) and writes
     // Records.xml.
     void SaveRecords(std::vector<SRecord>& records);
@@ -101,7 +102,8 @@ private:
 };
 
 // The folder of the four files (the user folder and "/"); set by the first
-// GetProfileKeys, or by any other operation that finds it empty.
+// GetProfileKeys, or by any other operation that finds it empty, which also
+// finishes a delete that a kill cut short.
 extern std::string g_profileFolder;
 
 // The current profile; null before the first LoadProfile and after the only
@@ -121,7 +123,10 @@ CPlayerProfile* CreateProfile(std::u16string displayName);
 // Removes the current profile (its file, its list entry and its records)
 // and makes its successor current (its predecessor when it was the last);
 // the new current profile, or null when none is left or the current
-// profile is not in the list.
+// profile is not in the list. A kill at any point leaves the profile
+// either whole or deleted (the next start of the store finishes a delete
+// it cut short). When the list cannot be read or written nothing is
+// deleted, the profile stays current, and null is returned (logged).
 CPlayerProfile* DeleteCurrentProfile();
 // The name typed for the key, from Names.ini; empty when missing.
 std::u16string GetProfileDisplayName(const std::string& key);

@@ -52,12 +52,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int length = ini.GetSectionNames(names, sizeof names);
     Check(length >= 1 && length <= int(sizeof names) && names[length - 1] == 0);
 
-    // "" names the keys before the first section, so a key set in a section
-    // named "" cannot always be found again; other names always can.
-    const std::string section = firstSection && *firstSection ? firstSection : "s";
+    const std::string section = firstSection ? firstSection : "s";
     ini.SetString(section.c_str(), "fuzzkey", "v");
     const gIniKey* set = ini.FindKey(section.c_str(), "fuzzkey");
     Check(set && std::strcmp(set->GetText(), "v") == 0);
     ini.DeleteSection(section.c_str());
+
+    // A key of the unnamed section is found again, and whatever its value
+    // holds, the saved file gains that one key and nothing else.
+    const std::string value(reinterpret_cast<const char*>(data), size);
+    ini.SetString("", "fuzzkey", value.c_str());
+    const gIniKey* top = ini.FindKey("", "fuzzkey");
+    Check(top && std::strcmp(top->GetText(), ini.FindKey(nullptr, "fuzzkey")->GetText()) == 0);
+    const std::string withKey = Saved(ini);
+    gIniFile reread("fuzz.ini", withKey.data(), int(withKey.size()));
+    Check(reread.GetEntries().size() == ini.GetEntries().size());
+    const gIniKey* back = reread.FindKey("", "fuzzkey");
+    Check(back != nullptr);
     return 0;
 }

@@ -20,7 +20,7 @@ int g_verbosity = kUnread;
 bool g_tracing = false;
 
 // Writes prefix and the formatted text; with endLine, ends the line unless
-// the text already does.
+// the text already does (one line end, never two).
 void Emit(const char* prefix, bool endLine, const char* format, va_list args) {
     char text[kTraceBufferSize];
     const int length = strVPrintf(text, sizeof text, format, args);
@@ -62,7 +62,7 @@ void logVerbose(int level, const char* format, ...) {
     if (level <= logGetVerbosity()) {
         va_list args;
         va_start(args, format);
-        Emit("", false, format, args);
+        Emit("", true, format, args);
         va_end(args);
     }
     g_tracing = false;

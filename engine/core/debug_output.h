@@ -2,7 +2,8 @@
 // The program's debug output: the engine's traces and the framework's
 // traces, log lines and cast failures all end in one sink, the error stream
 // unless a test or the host program installs another. Each message is
-// formatted into a bounded buffer and cut on a character boundary.
+// formatted into a bounded buffer and cut on a character boundary, and
+// ends its line: the functions below add the line end a text lacks.
 //
 // logVerbose prints only messages whose level is at or below the verbosity,
 // key "verbose" of the per-user engine settings (TWEngine.ini, default 0).

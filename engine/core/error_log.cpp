@@ -67,8 +67,10 @@ void logError(const char* format, ...) {
     Write(line, strPrintf(line, sizeof line, "%s -> ", date));
     va_list args;
     va_start(args, format);
-    const int length = format ? strVPrintf(line, sizeof line, format, args) : 0;
+    int length = format ? strVPrintf(line, sizeof line, format, args) : 0;
     va_end(args);
+    // The line end is the log's: one a message brings would end it twice.
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) --length;
     Write(line, length);
     WriteText("\r\n");
 }

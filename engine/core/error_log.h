@@ -4,7 +4,8 @@
 //
 // gerr.log is emptied by the first error of a run, which writes two header
 // lines (the build's compilation date, the session's start time); every
-// error then adds one line "dd-mm-yyyy hh:mm:ss -> message" with CR LF.
+// error then adds one line "dd-mm-yyyy hh:mm:ss -> message" with CR LF (a
+// line end at the message's end is dropped).
 // A run without errors leaves the previous run's log alone.
 
 #include <ctime>

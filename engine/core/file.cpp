@@ -1,5 +1,6 @@
 #include "engine/core/file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -64,6 +65,23 @@ std::string ResolveRead(const std::string& name, bool* exists, std::string* disk
     fileMakeDataPath(&plain, path.c_str(), start.c_str(), nullptr, nullptr);
     *exists = CandidateExists(plain.c_str(), disk);
     return plain.c_str();
+}
+
+fileStepObserver g_stepObserver = nullptr;
+
+void Step(const std::string& path) {
+    if (g_stepObserver) g_stepObserver(path.c_str());
+}
+
+// Makes the entries of the file's folder durable (a rename, a removal): the
+// file's own sync does not cover its name.
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
 }
 
 // fopen that refuses folders, which open like files here.
@@ -168,7 +186,13 @@ int fileDelete(const gFileName* name) {
     if (!name || name->IsEmpty()) return 0;
     const std::string path = WithSlashes(name->Utf8());
     std::string found;
-    return std::remove(fileCaseFind(path, &found) ? found.c_str() : path.c_str());
+    const std::string target = fileCaseFind(path, &found) ? found : path;
+    const int result = std::remove(target.c_str());
+    if (result == 0) {
+        SyncFolderOf(target);
+        Step(target);
+    }
+    return result;
 }
 
 int fileStat(const gFileName* name, struct stat* info) {
@@ -191,10 +215,41 @@ int fileSave(const gFileName* name, const void* data, unsigned size) {
     ok = std::fflush(file) == 0 && ok;
     ok = fsync(fileno(file)) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return int(size);
+    if (ok) Step(temporary);
+    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) {
+        SyncFolderOf(path);
+        Step(path);
+        return int(size);
+    }
     logWarning("Cannot write %s: %s", path.c_str(), std::strerror(errno));
     std::remove(temporary.c_str());
     return 0;
+}
+
+void fileRemoveStaleSaves(const char* folder) {
+    if (!folder || !*folder) return;
+    DIR* dir = opendir(folder);
+    if (!dir) return;
+    const std::string base = WithSlashes(folder) + "/";
+    static const char kSuffix[] = ".tmp";
+    const size_t suffix = sizeof kSuffix - 1;
+    bool removed = false;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kSuffix) != 0) continue;
+        const std::string path = base + name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        removed = std::remove(path.c_str()) == 0 || removed;
+    }
+    closedir(dir);
+    if (removed) SyncFolderOf(base + ".");
+}
+
+fileStepObserver fileSetStepObserver(fileStepObserver observer) {
+    const fileStepObserver old = g_stepObserver;
+    g_stepObserver = observer;
+    return old;
 }
 
 gString* fileMakeDataPath(gString* out, const char* name, const char* base, const char* dataFolder,

@@ -56,14 +56,28 @@ long fileGetSize(FILE* file);
 int fileEof(FILE* file);
 // 1 when the name is an entry of a loaded pack or opens for reading.
 int fileExists(const gFileName* name);
-// remove() of the name as given; 0 for an empty name.
+// remove() of the name as given, then its folder synced; 0 when removed,
+// also for an empty name.
 int fileDelete(const gFileName* name);
 // stat() of the name as given (ASCII case ignored on disk); -1 when missing.
 int fileStat(const gFileName* name, struct stat* info);
 // Writes data as the whole new content of the file: into a temporary file
-// beside it, flushed to disk, then renamed over it, so a failure leaves the
-// old file as it was. The bytes written, 0 on failure.
+// "<name>.tmp" beside it, flushed to disk, then renamed over it and the
+// folder synced, so a failure, a kill or a power loss leaves either the old
+// file or the new one. The bytes written, 0 on failure.
 int fileSave(const gFileName* name, const void* data, unsigned size);
+// Removes the temporaries of saves into the folder that a kill left before
+// their rename (regular files "<name>.tmp" directly inside). Only while no
+// other process saves there: at start, once this copy of the game is the
+// only one.
+void fileRemoveStaleSaves(const char* folder);
+
+// Called with the path of each step fileSave and fileDelete take on disk: a
+// save's temporary once written, then the file once renamed (folder
+// synced); a deleted file once removed (folder synced). Lets a test stop a
+// process between two steps. Null for none; the one replaced is returned.
+using fileStepObserver = void (*)(const char* path);
+fileStepObserver fileSetStepObserver(fileStepObserver observer);
 
 // One candidate of the read resolution: name when base is empty, else
 // base[/dataFolder]/ followed by "_localization/<language>/" when language

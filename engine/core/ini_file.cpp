@@ -4,6 +4,7 @@
 
 #include "engine/core/debug_output.h"
 #include "engine/core/file.h"
+#include "engine/core/folders.h"
 #include "engine/core/mem.h"
 #include "engine/core/pack.h"
 #include "engine/core/str.h"
@@ -38,6 +39,18 @@ bool EqualsIgnoringCaseW(const char16_t* a, const char16_t* b) {
     }
 }
 
+// A text as it may stand in a line of the saved file: line breaks would
+// start new lines there, and with them new keys and sections, so they are
+// dropped.
+template <typename Char>
+std::basic_string<Char> OneLine(std::basic_string_view<Char> text) {
+    std::basic_string<Char> line;
+    line.reserve(text.size());
+    for (Char c : text)
+        if (!IsLineEnd(c)) line.push_back(c);
+    return line;
+}
+
 // Text of a parsed range in the entry's own form.
 void SetText(gIniText* text, const char* begin, const char* end) { text->Set(std::string_view(begin, size_t(end - begin))); }
 void SetText(gIniText* text, const char16_t* begin, const char16_t* end) {
@@ -53,6 +66,14 @@ std::string Utf8Of(const char16_t* begin, const char16_t* end) {
 size_t TextLength(const char* bytes, int size) {
     const void* zero = std::memchr(bytes, 0, size_t(size));
     return zero ? size_t(static_cast<const char*>(zero) - bytes) : size_t(size);
+}
+
+// A file of the user folder that is not there: the game writes it the
+// first time it has something to keep, so on a first start that is normal.
+bool IsUserFile(const std::string& path) {
+    if (path.empty() || path[0] != '/') return false;
+    const std::string user = sysGetUserFolderText().c_str();
+    return !user.empty() && path.compare(0, user.size() + 1, user + "/") == 0;
 }
 
 void WarnEmptyValue(const gIniKey& key, char) {
@@ -86,7 +107,7 @@ bool gIniSection::IsNamedW(const char16_t* text) const { return EqualsIgnoringCa
 bool gIniSection::IsNamed(const char* text) const { return strICmp(name.Get(), text) == 0; }
 int gIniSection::Write(std::string* out) const {
     const size_t before = out->size();
-    out->append("[").append(name.Get()).append("]\r\n");
+    out->append("[").append(OneLine<char>(name.Get())).append("]\r\n");
     return int(out->size() - before);
 }
 
@@ -94,7 +115,7 @@ bool gIniKey::IsNamedW(const char16_t* text) const { return EqualsIgnoringCaseW(
 bool gIniKey::IsNamed(const char* text) const { return strICmp(name.Get(), text) == 0; }
 int gIniKey::Write(std::string* out) const {
     const size_t before = out->size();
-    out->append(name.Get()).append("=").append(value.Get()).append("\r\n");
+    out->append(OneLine<char>(name.Get())).append("=").append(OneLine<char>(value.Get())).append("\r\n");
     return int(out->size() - before);
 }
 
@@ -108,18 +129,19 @@ bool gIniFile::Load() {
     const int size = fileLoad(&file, &data);
     m_unreadable = false;
     if (size <= 0) {
-        logVerbose(0, "Cannot load ini from file (%s)", m_name.c_str());
         m_entries.clear();
         IndexSections();
         // Tell a file that is not on disk (or empty) from one that is there
         // but cannot be read: saving over the latter would lose it.
         gString path;
         struct stat info;
-        if (fileResolveRead(&file, &path)) {
+        const bool exists = fileResolveRead(&file, &path);
+        if (exists) {
             const gFileName disk(path.c_str());
             m_unreadable = fileStat(&disk, &info) == 0 && (!S_ISREG(info.st_mode) || info.st_size > 0);
         }
         if (m_unreadable) logWarning("Ini file %s exists but cannot be read", m_name.c_str());
+        else if (exists || !IsUserFile(path.c_str())) logVerbose(0, "Cannot load ini from file (%s)", m_name.c_str());
         return true;
     }
     Parse(data, size);
@@ -295,9 +317,13 @@ gIniKey* gIniFile::SetKey(const char* section, const char* key) {
     auto first = named ? m_firstSection.find(Fold(section)) : m_firstSection.end();
     if (first != m_firstSection.end()) {
         m_entries.insert(std::next(first->second), std::move(created));
+    } else if (!named) {
+        // First of the keys before the first section: only there is a key
+        // of no section found again, and read back as one after a save.
+        m_entries.push_front(std::move(created));
     } else {
         auto header = std::make_unique<gIniSection>();
-        header->name.Set(section ? section : "");
+        header->name.Set(section);
         m_entries.push_back(std::move(header));
         m_firstSection.emplace(Fold(section), std::prev(m_entries.end()));
         m_entries.push_back(std::move(created));
@@ -308,14 +334,16 @@ gIniKey* gIniFile::SetKey(const char* section, const char* key) {
     return result;
 }
 
+// The value is kept as the saved file will hold it, so memory and a reload
+// agree.
 void gIniFile::SetString(const char* section, const char* key, const char* value) {
     if (!key) return;
-    SetKey(section, key)->value.Set(value ? value : "");
+    SetKey(section, key)->value.Set(OneLine<char>(value ? value : ""));
 }
 
 void gIniFile::SetWString(const char* section, const char* key, const char16_t* value) {
     if (!key) return;
-    SetKey(section, key)->value.SetW(value ? value : u"");
+    SetKey(section, key)->value.SetW(OneLine<char16_t>(value ? value : u""));
 }
 
 void gIniFile::DeleteSection(const char* name) {

@@ -8,7 +8,9 @@
 // whitespace cut. A word beginning with '[' is a section: cut after its
 // first ']', its first and last characters dropped. Any other word is a key.
 // Saving writes UTF-8 with signature, "[name]" and "key=value" lines ending
-// in CR LF; comments and blank lines are not kept.
+// in CR LF; comments and blank lines are not kept. A line break inside a
+// name or value is never written (it would add lines): setters drop it
+// from values, and the writer from any text.
 //
 // Look-ups: a null section means any section, "" the keys before the first
 // section, any other name the first section of that name (ASCII case
@@ -90,7 +92,8 @@ public:
     gIniFile& operator=(const gIniFile&) = delete;
 
     // Reads the file (packs and the read resolution apply) and parses it; a
-    // missing or unreadable file leaves it empty. Always true.
+    // missing or unreadable file leaves it empty, and is reported, except a
+    // missing file of the user folder (not written yet). Always true.
     bool Load();
     // Replaces the entries with those of bytes.
     void Parse(const char* bytes, int size);
@@ -103,7 +106,8 @@ public:
     // The first section of that name; null for a null or empty name.
     gIniSection* FindSection(const char* name);
     // Sets a key's value, creating it first in its section, or a new section
-    // with the key at the end of the file.
+    // with the key at the end of the file. A new key of a null or empty
+    // section goes first in the file, among the keys before any section.
     void SetString(const char* section, const char* key, const char* value);
     void SetWString(const char* section, const char* key, const char16_t* value);
     // Removes the first section of that name and its keys.

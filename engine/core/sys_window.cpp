@@ -370,6 +370,8 @@ int sysInit(sysEventProc event, Window* outer) {
 
             if (sysCheckInstance(name.c_str())) return 1;
             EmptyTempFolder();
+            // The only copy now: what a kill left of its saves can go.
+            fileRemoveStaleSaves(sysGetUserFolderText().c_str());
 
             WindowDesc desc;
             desc.title = name;

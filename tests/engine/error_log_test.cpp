@@ -70,6 +70,18 @@ TEST_F(ErrorLogTest, FirstErrorEmptiesTheLogAndWritesTheHeaders) {
                                         "31-12-2027 23:59:59 -> new run\r\n");
 }
 
+TEST_F(ErrorLogTest, AMessageEndsItsLineOnce) {
+    SetTime(5, 1, 2027, 9, 3, 7);
+    for (const char* message : {"plain", "with LF\n", "with CR LF\r\n", "with two\n\n", "\n"}) logError("%s", message);
+    const std::string log = dir.Read("gerr.log");
+    EXPECT_EQ(log.substr(log.find("05-01-2027 09:03:07 -> plain")),
+              "05-01-2027 09:03:07 -> plain\r\n"
+              "05-01-2027 09:03:07 -> with LF\r\n"
+              "05-01-2027 09:03:07 -> with CR LF\r\n"
+              "05-01-2027 09:03:07 -> with two\r\n"
+              "05-01-2027 09:03:07 -> \r\n");
+}
+
 TEST_F(ErrorLogTest, LongMessagesAreCutOnACharacterBoundary) {
     std::string huge;
     while (huge.size() < 5000) huge += "\xd0\xb8";  // two bytes a letter

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/file.h"
 #include "tests/engine/file_fixture.h"
@@ -214,4 +219,99 @@ TEST_F(FileTest, SaveReplacesTheWholeFileOrLeavesItAlone) {
     EXPECT_EQ(dir.Read("folder/inside.txt"), "x");
     EXPECT_FALSE(dir.Exists("folder.tmp"));
     EXPECT_EQ(fileSave(F(dir.Path("no/such/folder.txt")), "data", 4), 0);
+}
+
+// ---- durability -----------------------------------------------------------
+
+namespace {
+
+// What fsync was asked to make durable, while a test records: the path of
+// each descriptor, and whether the saved file stood renamed at that moment.
+struct Sync {
+    std::string path;
+    bool renamed;
+};
+std::mutex g_syncMutex;
+std::vector<Sync>* g_syncs = nullptr;
+std::string g_savedPath, g_savedContent;
+
+std::string ReadAll(const std::string& path) {
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[256];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+std::vector<std::string> g_steps;
+void RecordStep(const char* path) { g_steps.push_back(path); }
+
+}  // namespace
+
+// Seen by every call in this program; it only records while a test asks.
+extern "C" int fsync(int fd) {
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    {
+        std::lock_guard<std::mutex> lock(g_syncMutex);
+        if (g_syncs) {
+            char link[64], path[PATH_MAX];
+            std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+            const ssize_t n = readlink(link, path, sizeof path - 1);
+            const std::string target = n > 0 ? std::string(path, size_t(n)) : std::string();
+            g_syncs->push_back({target, ReadAll(g_savedPath) == g_savedContent});
+        }
+    }
+    return real(fd);
+}
+
+TEST_F(FileTest, SaveAndDeleteMakeTheFolderDurableAfterTheirChange) {
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(dir.Path().c_str(), real), nullptr);
+    const std::string folder = real;
+    dir.Write("keep.txt", "old content");
+    std::vector<Sync> syncs;
+    g_savedPath = folder + "/keep.txt";
+    g_savedContent = "new";
+    g_steps.clear();
+    const fileStepObserver old = fileSetStepObserver(RecordStep);
+    {
+        std::lock_guard<std::mutex> lock(g_syncMutex);
+        g_syncs = &syncs;
+    }
+    const int saved = fileSave(F(g_savedPath), "new", 3);
+    const int deleted = fileDelete(F(g_savedPath));
+    {
+        std::lock_guard<std::mutex> lock(g_syncMutex);
+        g_syncs = nullptr;
+    }
+    fileSetStepObserver(old);
+    EXPECT_EQ(saved, 3);
+    EXPECT_EQ(deleted, 0);
+    // The temporary's content before the rename, the folder after it, and
+    // the folder again after the removal.
+    ASSERT_EQ(syncs.size(), 3u);
+    EXPECT_EQ(syncs[0].path, folder + "/keep.txt.tmp");
+    EXPECT_FALSE(syncs[0].renamed);
+    EXPECT_EQ(syncs[1].path, folder);
+    EXPECT_TRUE(syncs[1].renamed);
+    EXPECT_EQ(syncs[2].path, folder);
+    EXPECT_FALSE(syncs[2].renamed);
+    // Each step is told once it is on disk.
+    EXPECT_EQ(g_steps, (std::vector<std::string>{g_savedPath + ".tmp", g_savedPath, g_savedPath}));
+}
+
+TEST_F(FileTest, StaleSaveTemporariesGoOthersStay) {
+    for (const char* name : {"options.ini.tmp", "Records.xml.tmp", "Player1.xml.tmp", "Player1.xml", "a.tmp.txt",
+                             ".tmp", "outside/kept.tmp"})
+        dir.Write(name, "x");
+    mkdir(dir.Path("folder.tmp").c_str(), 0700);
+    ASSERT_EQ(symlink(dir.Path("outside/kept.tmp").c_str(), dir.Path("link.tmp").c_str()), 0);
+    fileRemoveStaleSaves(dir.Path().c_str());
+    for (const char* gone : {"options.ini.tmp", "Records.xml.tmp", "Player1.xml.tmp"}) EXPECT_FALSE(dir.Exists(gone)) << gone;
+    for (const char* kept : {"Player1.xml", "a.tmp.txt", ".tmp", "folder.tmp", "link.tmp", "outside/kept.tmp"})
+        EXPECT_TRUE(dir.Exists(kept)) << kept;
+    fileRemoveStaleSaves(dir.Path("no such folder").c_str());
+    fileRemoveStaleSaves(nullptr);
 }

@@ -83,7 +83,9 @@ TEST(DebugOutput, VerboseTracesFollowTheVerbosity) {
     logSetVerbosity(0);
     logWarning("warned %d", 7);
     logInfo("line\n");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "shown 0\nshown fourwarning: warned 7\ninfo: line\n");
+    logDebug("%s", "");
+    // Every message ends its line, once.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "shown 0\nshown four\nwarning: warned 7\ninfo: line\ndebug: \n");
 }
 
 TEST(DebugOutput, LongMessagesAreCut) {

@@ -225,6 +225,13 @@ TEST_F(FileTest, IniSaveWritesUtf8WithSignatureAndCrLf) {
     EXPECT_STREQ(again.FindKey("s", "k")->GetText(), "w");
 }
 
+TEST_F(FileTest, IniNamesWithLineBreaksStayOnTheirLine) {
+    gIniFile ini(dir.Path("names.ini").c_str());
+    ini.SetString("S\n[T]", "k\r\nx", "v");
+    EXPECT_GT(ini.Save(false), 0);
+    EXPECT_EQ(dir.Read("names.ini"), "\xEF\xBB\xBF[S[T]]\r\nkx=v\r\n");
+}
+
 TEST_F(FileTest, IniThatCannotBeWrittenStaysModified) {
     gIniFile ini(dir.Path("no/such/folder/x.ini").c_str());
     ini.SetString("s", "k", "v");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -87,6 +88,50 @@ TEST_F(IniTest, SettersWriteTextAndSaveWhenAsked) {
     EXPECT_NE(saved.find("[main]\r\ng=-1234.500000\r\nquoted=\"Hello\r\n"), std::string::npos);
     EXPECT_NE(saved.find("\r\nf=0.700000\r\n"), std::string::npos);
     EXPECT_NE(saved.find("[new]\r\nw=шрифт\r\ns=text\r\n"), std::string::npos);
+}
+
+TEST_F(IniTest, ValuesWithLineBreaksAddNoLinesWhenSaved) {
+    struct Case {
+        const char* value;
+        const char* kept;  // in memory, in the file and after a reload
+    } cases[] = {
+        {"Eve\r\n[main]\r\nint=1", "Eve[main]int=1"},
+        {"a\nb\rc\n\r", "abc"},
+        {"\n[other]", "[other]"},
+        {"\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        iniSetString(INI, "new", "s", c.value, false);
+        iniSetWString(INI, "new", "w", strToUtf16(c.value).c_str(), true);
+        EXPECT_STREQ(iniGetString(INI, "new", "s", "-"), c.kept) << c.value;
+        const std::string saved = dir.Read("game.ini");
+        const std::string tail = "\r\nkey=other\r\n[new]\r\nw="s + c.kept + "\r\ns=" + c.kept + "\r\n";
+        EXPECT_EQ(saved.substr(saved.size() - std::min(saved.size(), tail.size())), tail) << c.value;
+        iniUnloadAll();
+        EXPECT_STREQ(iniGetString(INI, "new", "s", "-"), c.kept) << c.value;
+        EXPECT_EQ(std::u16string(iniGetWString(INI, "new", "w", u"-")), strToUtf16(c.kept)) << c.value;
+        // The other sections read as before.
+        EXPECT_EQ(iniGetInt(INI, "main", "int", 0), 12) << c.value;
+        EXPECT_STREQ(iniGetString(INI, "other", "key", "-"), "other") << c.value;
+        char names[64];
+        EXPECT_EQ(iniGetSectionNames(INI, names, sizeof names), 16) << c.value;  // main, other, new
+    }
+}
+
+TEST_F(IniTest, KeysBeforeTheFirstSectionAreFoundAgain) {
+    iniSetString(INI, "", "top", "1", false);
+    iniSetInt(INI, nullptr, "any", 2, false);
+    iniSetString(INI, "", "top", "3", false);  // changed in place
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_STREQ(iniGetString(INI, "", "top", "-"), "3") << run;
+        EXPECT_EQ(iniGetInt(INI, "", "any", 0), 2) << run;
+        EXPECT_EQ(iniGetInt(INI, nullptr, "any", 0), 2) << run;
+        EXPECT_STREQ(iniGetString(INI, "main", "top", "-"), "-") << run;
+        EXPECT_STREQ(iniGetString(INI, "main", "quoted", "-"), "Hello") << run;
+        iniSave(INI);
+        iniUnloadAll();
+    }
+    EXPECT_EQ(dir.Read("game.ini").rfind("\xEF\xBB\xBF" "any=2\r\ntop=3\r\n[main]\r\n", 0), 0u);
 }
 
 TEST_F(IniTest, UnsavedChangesGoWithTheCache) {

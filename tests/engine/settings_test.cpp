@@ -11,6 +11,32 @@ protected:
     std::string Prof() const { return dir.Path("home/data/profgame.ini"); }
 };
 
+// A first start finds no user files: that is normal and not reported. Any
+// other ini that does not load is, on a line of its own.
+TEST_F(SettingsTest, OnlyMissingUserFilesLoadWithoutAReport) {
+    dir.Write("home/data/empty.ini", "");
+    dir.Write("home/database/other.ini", "");
+    struct Case {
+        std::string path;
+        bool reported;
+    } cases[] = {
+        {Prof(), false},
+        {dir.Path("home/data/options.ini"), false},
+        {dir.Path("home/data/sub/deeper.ini"), false},
+        {dir.Path("home/data/empty.ini"), true},
+        {dir.Path("home/database/other.ini"), true},
+        {dir.Path("home/missing.ini"), true},
+        {"data/missing.ini", true},
+    };
+    for (const Case& c : cases) {
+        iniUnloadAll();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(iniGetInt(F(c.path), "s", "k", 5), 5);
+        const std::string out = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out, c.reported ? "Cannot load ini from file (" + c.path + ")\n" : "") << c.path;
+    }
+}
+
 TEST_F(SettingsTest, PathsOfTheSettingsFiles) {
     EXPECT_EQ(std::string(cfgGetGameIniPath().c_str()), dir.Path("game.ini"));
     EXPECT_EQ(std::string(cfgGetProfGameIniPath().c_str()), Prof());

@@ -314,14 +314,15 @@ TEST_F(SoundTest, DebugListingOfTheTable) {
     sndDBGOut();
     const std::string log = dir.Read("gerr.log");
     const std::vector<std::string> lines = {
-        "--------------- sndDBGOut() - START -------------\n",
-        "SoundLib[1]: MUSIC name=theme.ogg bQuant=1 bAuto=0 IsPlay=1\n",
-        "SoundLib[2]: SOUND name=fx.wav bQuant=0 bAuto=1 IsPlay=1\n",
-        "SoundLib[3]: name=fx.wav bQuant=0 bAuto=0 IsPlay=0\n",
-        "--------------- sndDBGOut() - FINISH -------------\n",
+        "--------------- sndDBGOut() - START -------------",
+        "SoundLib[1]: MUSIC name=theme.ogg bQuant=1 bAuto=0 IsPlay=1",
+        "SoundLib[2]: SOUND name=fx.wav bQuant=0 bAuto=1 IsPlay=1",
+        "SoundLib[3]: name=fx.wav bQuant=0 bAuto=0 IsPlay=0",
+        "--------------- sndDBGOut() - FINISH -------------",
     };
     size_t at = 0;
     for (const std::string& line : lines) {
+        // The line ends once, with the log's own CR LF.
         const size_t found = log.find(" -> " + line + "\r\n", at);
         ASSERT_NE(found, std::string::npos) << line << "in:\n" << log;
         at = found;

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -930,14 +932,23 @@ TEST_F(Shell, TouchWithHeldDigitKeys) {
 
 constexpr const char* kSecondStartEnv = "SHELL_TEST_SECOND_START";
 
+// Writes a file, making its folders.
+void MakeFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // Run only by the test below, as its second process (hence DISABLED_): the
-// start folder and the runtime folder of the first copy, separated by '\n'.
+// start folder, the runtime folder and the data folder of the first copy,
+// separated by '\n'.
 TEST(ShellSecondStart, DISABLED_EndsAtOnceAndLeavesTheFirstCopysFilesAlone) {
     const char* env = std::getenv(kSecondStartEnv);
     ASSERT_NE(env, nullptr) << "only as the second process";
     const std::string arg = env;
     const size_t cut = arg.find('\n');
-    setenv("XDG_RUNTIME_DIR", arg.substr(cut + 1).c_str(), 1);
+    const size_t cut2 = arg.find('\n', cut + 1);
+    setenv("XDG_RUNTIME_DIR", arg.substr(cut + 1, cut2 - cut - 1).c_str(), 1);
+    setenv("XDG_DATA_HOME", arg.substr(cut2 + 1).c_str(), 1);
     sysSetStartFolder(arg.substr(0, cut).c_str());
     sysForgetFolders();
     EXPECT_EQ(sysInit(Record), 1);
@@ -953,14 +964,21 @@ TEST_F(Shell, ASecondStartAsksTheFirstToRaiseItsWindow) {
     static std::string childEnv;
     raises = waits = 0;
     self = this;
+    // A save that a kill cut short in an earlier run goes at the start.
+    const std::string user = std::string(std::getenv("XDG_DATA_HOME")) + "/ShellTest";
+    MakeFile(user + "/options.ini.tmp", "stale");
     Start();
+    EXPECT_EQ(access((user + "/options.ini.tmp").c_str(), F_OK), -1) << "the stale save was kept";
+    EXPECT_EQ(std::string(sysGetUserFolderText().c_str()), user);
     const gString* temp = sysGetTempFolder();
     ASSERT_TRUE(temp && !temp->IsEmpty());
     const std::string kept = std::string(temp->c_str()) + "/download.part";
-    FILE* f = std::fopen(kept.c_str(), "wb");
-    ASSERT_TRUE(f);
-    std::fclose(f);
-    childEnv = std::string(kSecondStartEnv) + "=" + dir.Path() + "\n" + std::getenv("XDG_RUNTIME_DIR");
+    // The running copy's save in progress.
+    const std::string saving = user + "/Names.ini.tmp";
+    MakeFile(kept, "");
+    MakeFile(saving, "");
+    childEnv = std::string(kSecondStartEnv) + "=" + dir.Path() + "\n" + std::getenv("XDG_RUNTIME_DIR") + "\n" +
+               std::getenv("XDG_DATA_HOME");
 
     sysLoopFunctions loop;
     // While the first copy is inactive, the second one starts.
@@ -991,9 +1009,11 @@ TEST_F(Shell, ASecondStartAsksTheFirstToRaiseItsWindow) {
     EXPECT_EQ(waits, 2);
     ExpectEvents(Events({0}), {{0, 4, 0}, {0, 4, 1}}, "raised");
     EXPECT_EQ(access(kept.c_str(), F_OK), 0) << "the second start emptied the running copy's temporary folder";
+    EXPECT_EQ(access(saving.c_str(), F_OK), 0) << "the second start removed the running copy's save";
     // Both checks of one run share the lock.
     EXPECT_EQ(sysCheckInstance("ShellTest"), 0);
     std::remove(kept.c_str());
+    std::remove(saving.c_str());
 }
 
 }  // namespace

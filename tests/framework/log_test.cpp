@@ -47,13 +47,15 @@ TEST(LogFile, FirstUseReplacesLogTxtAndWritesEveryLine) {
             LogErrorAssert(false, "e");
             LogWarningAssert(false, "w%s", "!");
             LogMessage(nullptr);
+            LogMessage("ends its own line\n");
             LogWarning("%s", std::string(3000, 'z').c_str());
             // Every line reached the debug output too.
             std::exit(g_output == ReadFile("log.txt") ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadFile(dir + "/log.txt"),
-              "##### LOG #####\nERROR: x=5\na\nERROR: e\nWARNING: w!\nWARNING: " + std::string(1014, 'z') + "\n");
+              "##### LOG #####\nERROR: x=5\na\nERROR: e\nWARNING: w!\nends its own line\nWARNING: " +
+                  std::string(1014, 'z') + "\n");
     std::remove((dir + "/log.txt").c_str());
     rmdir(dir.c_str());
 }

@@ -136,13 +136,15 @@ TEST_F(Output, TraceOfAnXmlNodeAndOfALongText) {
     ASSERT_TRUE(doc.load_string("<node name=\"a\"><child/></node>"));
     TraceName = "node";
     TraceValue(doc.child("node"));
-    EXPECT_EQ(g_output, "node = <node name=\"a\">\n\t<child />\n</node>\n\n");
+    // The printed node ends its last line: no empty line after it.
+    EXPECT_EQ(g_output, "node = <node name=\"a\">\n\t<child />\n</node>\n");
 
     g_output.clear();
     TraceName = "long";
     TraceValue(std::string(20000, 'x'));
-    EXPECT_EQ(g_output.size(), 10239u);    // cut to the trace buffer
+    EXPECT_EQ(g_output.size(), 10239u);    // cut to the trace buffer, the line end kept
     EXPECT_EQ(g_output.compare(0, 7, "long = "), 0);
+    EXPECT_EQ(g_output.back(), '\n');
 }
 
 TEST_F(Output, TraceScopesShowTheirDepth) {

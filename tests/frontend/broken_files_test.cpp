@@ -52,9 +52,15 @@ TEST_F(ProfileTest, ADamagedListIsReadAsFarAsItGoesAndKept) {
         ASSERT_NE(GetCurrentProfile(), nullptr) << text;
         GetCurrentProfile()->SetDifficulty(1);
         if (!keys.empty()) LoadProfile(keys[0]);
-        DeleteCurrentProfile();
-        EXPECT_EQ(Read("profiles.xml"), bytes) << text;
         EXPECT_NE(Log().find("profiles.xml was not saved"), std::string::npos) << text;
+        // A delete that cannot take the profile off the list deletes nothing.
+        const std::string name = GetCurrentProfile()->GetName();
+        EXPECT_EQ(DeleteCurrentProfile(), nullptr) << text;
+        ASSERT_NE(GetCurrentProfile(), nullptr) << text;
+        EXPECT_EQ(GetCurrentProfile()->GetName(), name) << text;
+        EXPECT_TRUE(Exists(name + ".xml")) << text;
+        EXPECT_NE(Log().find("The profile " + name + " was not deleted"), std::string::npos) << text;
+        EXPECT_EQ(Read("profiles.xml"), bytes) << text;
     }
     // A partly read list still gives its profiles their difficulty.
     Write("profiles.xml", kDamaged[0]);

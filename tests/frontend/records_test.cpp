@@ -93,12 +93,26 @@ TEST_F(ProfileTest, AProfilesTotalRaisesItsRecordOrInsertsOne) {
     }
 }
 
-TEST_F(ProfileTest, AProfileWithoutADifficultyCountsAsEasyInTheTable) {
-    SetPlayerNames("");
+TEST_F(ProfileTest, AProfileWithoutADifficultyKeepsOneEasyRow) {
+    SetPlayerNames("Ann,");
     CreateProfile(u"\"p");
     GetCurrentProfile()->SetLevelResult(0, 1, 300, 1.0f);
     EXPECT_NE(Read("Records.xml").find("<record name=\"Player1\" score=\"300\" difficult=\"easy\" />"), std::string::npos);
-    EXPECT_EQ(Table(LoadRecords()), "Player1:300:0 ");
+    EXPECT_EQ(Table(LoadRecords()), "Player__0:2000:0 Player__0:1500:1 Player__0:1000:2 Player1:300:0 ");
+    // Each better result raises that row; none adds another.
+    GetCurrentProfile()->SetLevelResult(0, 2, 350, 1.0f);
+    GetCurrentProfile()->SetLevelResult(1, 1, 200, 1.0f);
+    EXPECT_EQ(Table(LoadRecords()), "Player__0:2000:0 Player__0:1500:1 Player__0:1000:2 Player1:550:0 ");
+    // The row read back in a new run is still the profile's.
+    NewRun();
+    LoadProfile("");
+    ASSERT_EQ(GetCurrentProfile()->GetDifficulty(), 3);
+    GetCurrentProfile()->SetLevelResult(2, 1, 1450, 1.0f);
+    EXPECT_EQ(Table(LoadRecords()), "Player__0:2000:0 Player1:2000:0 Player__0:1500:1 Player__0:1000:2 ");
+    std::string file = Read("Records.xml");
+    size_t rows = 0;
+    for (size_t at = file.find("name=\"Player1\""); at != std::string::npos; at = file.find("name=\"Player1\"", at + 1)) ++rows;
+    EXPECT_EQ(rows, 1u) << file;
 }
 
 TEST_F(ProfileTest, WithoutAProfileTheDefaultTableStandsAlone) {
