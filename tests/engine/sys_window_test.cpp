@@ -143,7 +143,6 @@ public:
         return out;
     }
 
-
     TempFolder dir;
     bool started = false;
 };
