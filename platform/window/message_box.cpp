@@ -45,9 +45,10 @@ void WriteToErrorStream(const MessageBoxRequest& request) {
 // show a box and reports only the last failure ("No message system
 // available"); the first one (an X server without its core fonts) is the
 // one that explains. SDL logs each error at debug level in its error
-// category; other messages go on to the previous output. The X11 box runs
-// in a forked child, whose errors would be lost: the child writes them to
-// the error stream at once.
+// category; other messages, and other threads' errors that would have been
+// shown, go on to the previous output. The X11 box runs in a forked child,
+// whose errors would be lost: the child writes them to the error stream at
+// once.
 class SdlErrorTrail {
 public:
     SdlErrorTrail() {
@@ -74,14 +75,18 @@ private:
                 fflush(stderr);
                 return;
             }
-            if (!trail->m_text.empty()) trail->m_text += "; ";
-            trail->m_text += message;
-        } else if (trail->m_output) {
-            trail->m_output(trail->m_outputData, category, priority, message);
+            if (SDL_ThreadID() == trail->m_thread) {
+                if (!trail->m_text.empty()) trail->m_text += "; ";
+                trail->m_text += message;
+                return;
+            }
         }
+        if (category == SDL_LOG_CATEGORY_ERROR && priority < trail->m_priority) return;
+        if (trail->m_output) trail->m_output(trail->m_outputData, category, priority, message);
     }
 
     const pid_t m_pid = getpid();
+    const SDL_threadID m_thread = SDL_ThreadID();
     SDL_LogOutputFunction m_output = nullptr;
     void* m_outputData = nullptr;
     SDL_LogPriority m_priority = SDL_LOG_PRIORITY_ERROR;
