@@ -1,11 +1,14 @@
-# game_library(NAME DEPS...): one static library from every .cpp in the
-# calling folder. Headers are included from the top folder, e.g.
-# #include "engine/core/mem.h".
+# game_library(NAME DEPS... [PRIVATE DEPS...]): one static library from
+# every .cpp in the calling folder. Headers are included from the top
+# folder, e.g. #include "engine/core/mem.h". The DEPS after PRIVATE are
+# linked but their include paths stay with this library: that is how the
+# platform layer keeps SDL, OpenGL and curl to itself.
 function(game_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PRIVATE")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARGN})
+  target_link_libraries(${name} PUBLIC ${arg_UNPARSED_ARGUMENTS} PRIVATE ${arg_PRIVATE})
 endfunction()
 
 # game_test_suite(NAME DEPS...): one GoogleTest executable from every .cpp

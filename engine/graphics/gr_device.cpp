@@ -15,6 +15,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/resman.h"
 #include "engine/graphics/sprite.h"
+#include "platform/gpu/gl_device.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 

@@ -17,7 +17,7 @@
 #include "engine/graphics/render_state.h"
 #include "engine/graphics/texture.h"
 #include "platform/gpu/device.h"
-#include "platform/gpu/gl_device.h"
+#include "platform/gpu/display_mode.h"
 
 namespace plat {
 class Window;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gpu/device.h"
+#include "platform/gpu/display_mode.h"
 
 namespace plat {
 
@@ -16,15 +17,5 @@ class Window;
 // reason in *error that names what is missing. The window must outlive the
 // device.
 std::unique_ptr<Device> CreateGlDevice(Window& window, const DeviceDesc& desc, std::string* error);
-
-struct DisplayMode {
-    int width = 0;
-    int height = 0;
-    int refreshRate = 0;  // Hz, 0 when unknown
-    PixelFormat format = PixelFormat::X8R8G8B8;
-};
-
-// The primary display's current mode; false when there is no video system.
-bool GetDesktopMode(DisplayMode* mode);
 
 }  // namespace plat

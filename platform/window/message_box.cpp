@@ -1,11 +1,13 @@
 #include "platform/window/message_box.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "platform/window/window.h"
 
@@ -39,7 +41,60 @@ void WriteToErrorStream(const MessageBoxRequest& request) {
     fflush(stderr);
 }
 
-bool ShowSdlBox(const MessageBoxRequest& request, MessageBoxResult* result) {
+// Collects every error SDL sets while it lives. SDL tries several ways to
+// show a box and reports only the last failure ("No message system
+// available"); the first one (an X server without its core fonts) is the
+// one that explains. SDL logs each error at debug level in its error
+// category; other messages, and other threads' errors that would have been
+// shown, go on to the previous output. The X11 box runs in a forked child,
+// whose errors would be lost: the child writes them to the error stream at
+// once.
+class SdlErrorTrail {
+public:
+    SdlErrorTrail() {
+        SDL_LogGetOutputFunction(&m_output, &m_outputData);
+        m_priority = SDL_LogGetPriority(SDL_LOG_CATEGORY_ERROR);
+        SDL_LogSetOutputFunction(Collect, this);
+        SDL_LogSetPriority(SDL_LOG_CATEGORY_ERROR, SDL_LOG_PRIORITY_DEBUG);
+    }
+    ~SdlErrorTrail() {
+        SDL_LogSetPriority(SDL_LOG_CATEGORY_ERROR, m_priority);
+        SDL_LogSetOutputFunction(m_output, m_outputData);
+    }
+    SdlErrorTrail(const SdlErrorTrail&) = delete;
+    SdlErrorTrail& operator=(const SdlErrorTrail&) = delete;
+
+    std::string Text() const { return m_text.empty() ? std::string(SDL_GetError()) : m_text; }
+
+private:
+    static void Collect(void* self, int category, SDL_LogPriority priority, const char* message) {
+        auto* trail = static_cast<SdlErrorTrail*>(self);
+        if (category == SDL_LOG_CATEGORY_ERROR && priority == SDL_LOG_PRIORITY_DEBUG) {
+            if (getpid() != trail->m_pid) {
+                fprintf(stderr, "message box process: %s\n", message);
+                fflush(stderr);
+                return;
+            }
+            if (SDL_ThreadID() == trail->m_thread) {
+                if (!trail->m_text.empty()) trail->m_text += "; ";
+                trail->m_text += message;
+                return;
+            }
+        }
+        if (category == SDL_LOG_CATEGORY_ERROR && priority < trail->m_priority) return;
+        if (trail->m_output) trail->m_output(trail->m_outputData, category, priority, message);
+    }
+
+    const pid_t m_pid = getpid();
+    const SDL_threadID m_thread = SDL_ThreadID();
+    SDL_LogOutputFunction m_output = nullptr;
+    void* m_outputData = nullptr;
+    SDL_LogPriority m_priority = SDL_LOG_PRIORITY_ERROR;
+    std::string m_text;
+};
+
+// False when SDL could not show the box, with its reasons in *reason.
+bool ShowSdlBox(const MessageBoxRequest& request, MessageBoxResult* result, std::string* reason) {
     struct Button {
         MessageBoxResult result;
         const char* label;
@@ -79,7 +134,11 @@ bool ShowSdlBox(const MessageBoxRequest& request, MessageBoxResult* result) {
     box.numbuttons = static_cast<int>(data.size());
     box.buttons = data.data();
     int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return false;
+    SdlErrorTrail trail;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        *reason = trail.Text();
+        return false;
+    }
     *result = pressed >= 0 && pressed < static_cast<int>(count) ? buttons[pressed].result : escape;
     return true;
 }
@@ -104,10 +163,18 @@ bool CanShowMessageBoxes() {
 
 MessageBoxResult SystemMessageBox(const MessageBoxRequest& request, bool* shown) {
     MessageBoxResult result = EscapeAnswer(request.flags);
-    bool real = CanShowMessageBoxes() && ShowSdlBox(request, &result);
+    std::string reason;
+    const bool display = CanShowMessageBoxes();
+    bool real = display && ShowSdlBox(request, &result, &reason);
     if (shown) *shown = real;
     if (real) return result;
     WriteToErrorStream(request);
+    // With a display a missing box is a fault of the set-up (no X server,
+    // no core fonts); say why, or nobody can tell.
+    if (display) {
+        fprintf(stderr, "no message box shown: %s\n", reason.c_str());
+        fflush(stderr);
+    }
     return EscapeAnswer(request.flags);
 }
 

@@ -1,4 +1,4 @@
-// The engine shell end to end: SDL events pushed into the real event path
+// The engine shell end to end: input events pushed into the real event path
 // of the offscreen driver come out of the main loop as the game's event
 // codes; the loop's idle time runs on an injected clock; shutdown writes
 // the window settings to disk; a second process finds the first.
@@ -8,9 +8,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/platform/sdl_events.h"
-
-#include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +40,7 @@
 #include "platform/window/window.h"
 #include "tests/engine/cursor_files.h"
 #include "tests/engine/temp_folder.h"
+#include "tests/platform/input/synthetic_input.h"
 #include "tests/platform/local_http_server.h"
 
 extern char** environ;
@@ -86,7 +84,7 @@ int64_t g_clockUs = 0;
 int64_t FakeClock() { return g_clockUs; }
 void FakeSleep(unsigned ms) { g_clockUs += int64_t(ms) * 1000; }
 
-class Shell : public ::testing::Test, public SdlEventSender {
+class Shell : public ::testing::Test, public synth::InputSender {
 public:
     void SetUp() override {
         g_events.clear();
@@ -123,7 +121,7 @@ public:
         RemoveProfGame();
         ASSERT_EQ(sysInit(Record), 0);
         started = true;
-        if (g_sysWindow) windowId = SDL_GetWindowID(static_cast<SDL_Window*>(g_sysWindow->NativeHandle()));
+        if (g_sysWindow) Target(*g_sysWindow);
     }
     void Stop() {
         if (!started) return;
@@ -148,18 +146,6 @@ public:
         return out;
     }
 
-    void Wheel(int notches, int x, int y) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.windowID = windowId;
-        e.wheel.y = notches;
-        e.wheel.preciseY = float(notches);
-        e.wheel.mouseX = x;
-        e.wheel.mouseY = y;
-        Push(e);
-    }
-
     TempFolder dir;
     bool started = false;
 };
@@ -178,18 +164,18 @@ void ExpectEvents(const std::vector<Ev>& got, const std::vector<Ev>& want, const
 TEST_F(Shell, KeysTextAndAltEnterReachTheGameWithTheirKeyData) {
     Start();
     g_script = {[&] {
-        Key(true, SDLK_a, SDL_SCANCODE_A);
+        Key(true, synth::kKeyA, synth::kScanA);
         Text("a");
-        Key(false, SDLK_a, SDL_SCANCODE_A);
-        Key(true, 0x444, SDL_SCANCODE_A);  // the A key on a Russian layout
+        Key(false, synth::kKeyA, synth::kScanA);
+        Key(true, 0x444, synth::kScanA);  // the A key on a Russian layout
         Text(u8"ф");
-        Key(false, 0x444, SDL_SCANCODE_A);
+        Key(false, 0x444, synth::kScanA);
         Text(u8"жЯ");  // typed through an input method: no key of its own
-        Key(true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT);
-        Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
-        Key(false, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
-        Key(false, SDLK_LALT, SDL_SCANCODE_LALT, 0);
-        Key(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        Key(true, synth::kKeyLeftAlt, synth::kScanLeftAlt, synth::kModLeftAlt);
+        Key(true, synth::kKeyReturn, synth::kScanReturn, synth::kModLeftAlt);
+        Key(false, synth::kKeyReturn, synth::kScanReturn, synth::kModLeftAlt);
+        Key(false, synth::kKeyLeftAlt, synth::kScanLeftAlt, 0);
+        Key(true, synth::kKeyEscape, synth::kScanEscape);
     }};
     Run();
     ExpectEvents(g_events,
@@ -215,8 +201,8 @@ TEST_F(Shell, AltF4IsDeliveredAndThenClosesTheWindow) {
     Start();
     g_script.assign(50, [] {});
     g_script[0] = [&] {
-        Key(true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT);
-        Key(true, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT);
+        Key(true, synth::kKeyLeftAlt, synth::kScanLeftAlt, synth::kModLeftAlt);
+        Key(true, synth::kKeyF4, synth::kScanF4, synth::kModLeftAlt);
     };
     Run();
     EXPECT_EQ(g_frames, 1u) << "the window closed after the pass that read Alt+F4";
@@ -228,17 +214,17 @@ TEST_F(Shell, ButtonsMotionAndWheelCarryPackedPositionsAndButtonBits) {
     int wx = 0, wy = 0;
     g_sysWindow->GetPosition(&wx, &wy);
     g_script = {[&] {
-        Button(true, SDL_BUTTON_LEFT, 10, 20);
-        Motion(11, 20, SDL_BUTTON_LMASK);
-        Button(false, SDL_BUTTON_LEFT, 11, 20);
-        Button(true, SDL_BUTTON_LEFT, 11, 20, 2);  // the second click of a double click
-        Button(false, SDL_BUTTON_LEFT, 11, 20, 2);
-        Button(true, SDL_BUTTON_RIGHT, 30, 40);
-        Motion(31, 41, SDL_BUTTON_RMASK);
-        Button(false, SDL_BUTTON_RIGHT, 31, 41);
-        Button(true, SDL_BUTTON_MIDDLE, 300, 230);
-        Motion(301, 231, SDL_BUTTON_MMASK);
-        Button(false, SDL_BUTTON_MIDDLE, 301, 231);
+        Button(true, synth::kButtonLeft, 10, 20);
+        Motion(11, 20, synth::kLeftMask);
+        Button(false, synth::kButtonLeft, 11, 20);
+        Button(true, synth::kButtonLeft, 11, 20, 2);  // the second click of a double click
+        Button(false, synth::kButtonLeft, 11, 20, 2);
+        Button(true, synth::kButtonRight, 30, 40);
+        Motion(31, 41, synth::kRightMask);
+        Button(false, synth::kButtonRight, 31, 41);
+        Button(true, synth::kButtonMiddle, 300, 230);
+        Motion(301, 231, synth::kMiddleMask);
+        Button(false, synth::kButtonMiddle, 301, 231);
         Wheel(1, 50, 60);
         Wheel(-2, 50, 60);
     }};
@@ -265,13 +251,13 @@ TEST_F(Shell, ButtonsMotionAndWheelCarryPackedPositionsAndButtonBits) {
 TEST_F(Shell, ADragLeavingTheWindowLetsGoOfItsButtonsWhereItLeft) {
     Start();
     g_script = {[&] {
-        Button(true, SDL_BUTTON_LEFT, 5, 5);
-        Button(true, SDL_BUTTON_RIGHT, 5, 5);
-        Motion(200, 30, SDL_BUTTON_LMASK | SDL_BUTTON_RMASK);
-        Motion(400, 30, SDL_BUTTON_LMASK | SDL_BUTTON_RMASK);  // past the right edge
-        Motion(410, 30, SDL_BUTTON_LMASK | SDL_BUTTON_RMASK);  // no longer ours
-        Button(false, SDL_BUTTON_LEFT, 410, 30);
-        Button(false, SDL_BUTTON_RIGHT, 410, 30);
+        Button(true, synth::kButtonLeft, 5, 5);
+        Button(true, synth::kButtonRight, 5, 5);
+        Motion(200, 30, synth::kLeftMask | synth::kRightMask);
+        Motion(400, 30, synth::kLeftMask | synth::kRightMask);  // past the right edge
+        Motion(410, 30, synth::kLeftMask | synth::kRightMask);  // no longer ours
+        Button(false, synth::kButtonLeft, 410, 30);
+        Button(false, synth::kButtonRight, 410, 30);
     }};
     Run();
     ExpectEvents(Events({256, 257, 512}),
@@ -297,9 +283,9 @@ TEST_F(Shell, PositionsAreViewPositionsAndFullScreenClampsX) {
     sysSetRendererHooks(renderer);
     Start();
     g_script = {[&] {
-        Button(true, SDL_BUTTON_LEFT, 10, 20);
-        Motion(-7, 2, SDL_BUTTON_LMASK);
-        Button(false, SDL_BUTTON_LEFT, -7, 2);
+        Button(true, synth::kButtonLeft, 10, 20);
+        Motion(-7, 2, synth::kLeftMask);
+        Button(false, synth::kButtonLeft, -7, 2);
     }};
     Run();
     ExpectEvents(Events({256, 257, 512}), {{256, 1, Pos(20, 30)}, {512, 1, Pos(0, -6)}, {257, 1, Pos(0, -6)}},
@@ -329,15 +315,15 @@ TEST_F(Shell, ActivationMinimiseMaximiseAndTheFrame) {
     presents = 0;
 
     g_script = {[&] {
-        WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-        WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-        WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-        WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-        WindowEvent(SDL_WINDOWEVENT_RESTORED);
-        WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-        WindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
-        WindowEvent(SDL_WINDOWEVENT_ENTER);
-        WindowEvent(SDL_WINDOWEVENT_LEAVE);
+        WindowEvent(synth::WindowChange::kFocusLost);
+        WindowEvent(synth::WindowChange::kFocusGained);
+        WindowEvent(synth::WindowChange::kMinimized);
+        WindowEvent(synth::WindowChange::kFocusLost);
+        WindowEvent(synth::WindowChange::kRestored);
+        WindowEvent(synth::WindowChange::kFocusGained);
+        WindowEvent(synth::WindowChange::kMaximized);
+        WindowEvent(synth::WindowChange::kEnter);
+        WindowEvent(synth::WindowChange::kLeave);
     }};
     Run();
     ExpectEvents(Events({0}), {{0, 4, 0}, {0, 4, 1}, {0, 4, 0}, {0, 4, 1}, {0, 6, 0}, {0, 3, 1}, {0, 3, 0}},
@@ -359,13 +345,13 @@ TEST_F(Shell, AnInactiveWindowWaitsForMessagesWithoutFrames) {
         framesAtWait.push_back(g_frames);
         // The first wait times out; the second one sees the focus come back.
         if (++waits == 1) return false;
-        self->WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        self->WindowEvent(synth::WindowChange::kFocusGained);
         return true;
     };
     loop.sleep = [](unsigned) { ADD_FAILURE() << "no sleeping without AlwaysActive"; };
     sysSetLoopFunctions(loop);
     Start();
-    g_script = {[&] { WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }, [] {}};
+    g_script = {[&] { WindowEvent(synth::WindowChange::kFocusLost); }, [] {}};
     Run();
     EXPECT_EQ(waits, 2);
     EXPECT_EQ(framesAtWait, (std::vector<size_t>{1, 1}));
@@ -397,12 +383,12 @@ TEST_F(Shell, AlwaysActivePacesInactiveFramesAtOneHundredMilliseconds) {
     auto stamp = [&] { times.push_back(sysGetTime()); };
     g_script = {[&] {
                     stamp();
-                    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+                    WindowEvent(synth::WindowChange::kFocusLost);
                 },
                 stamp, stamp,
                 [&] {
                     stamp();
-                    WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+                    WindowEvent(synth::WindowChange::kFocusGained);
                 },
                 stamp, stamp};
     Run();
@@ -451,11 +437,7 @@ TEST_F(Shell, TheLoopStepsAnimatedCursorsAndADisplayChangeReloadsTheFile) {
                     // Now a still cursor on disk, and the display changes.
                     const Bytes still = cursorFile(4, 0xFF00FF00, 3);
                     dir.Write("walk.ani", std::string(still.begin(), still.end()));
-                    SDL_Event e;
-                    SDL_zero(e);
-                    e.type = SDL_DISPLAYEVENT;
-                    e.display.event = SDL_DISPLAYEVENT_CONNECTED;
-                    Push(e);
+                    DisplayConnected();
                 },
                 record};
     Run();
@@ -711,8 +693,8 @@ TEST_F(Shell, AnOuterWindowStaysTheHosts) {
     EXPECT_EQ(g_sysWindow, host.get());
     EXPECT_TRUE(g_sysOuterWindow);
     EXPECT_EQ(g_sysWindowName == gWString(u"Outer Window"), true);
-    windowId = SDL_GetWindowID(static_cast<SDL_Window*>(host->NativeHandle()));
-    g_script = {[&] { Key(true, SDLK_b, SDL_SCANCODE_B); }};
+    Target(*host);
+    g_script = {[&] { Key(true, synth::kKeyB, synth::kScanB); }};
     Run();
     ExpectEvents(Events({256}), {{256, 'B', W(0x00300001)}}, "host's keys");
     Stop();
@@ -740,9 +722,9 @@ TEST_F(Shell, TheScreenSaverIsKeptOffOnlyInFullScreenInFront) {
         loop.sleep = [](unsigned) {};
         sysSetLoopFunctions(loop);
         g_script = {[&] {
-                        if (c.focusLost) WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+                        if (c.focusLost) WindowEvent(synth::WindowChange::kFocusLost);
                     },
-                    [] { allowedInFrame = SDL_IsScreenSaverEnabled() == SDL_TRUE; }};
+                    [] { allowedInFrame = synth::ScreenSaverEnabled(); }};
         Run();
         EXPECT_EQ(allowedInFrame, c.allowed);
         Stop();
@@ -822,8 +804,8 @@ TEST_F(Shell, TheRendererJoinsTheShell) {
     const int x = g_grMarginX + int(std::lround(10 * g_grScaleX));
     const int y = g_grMarginY + int(std::lround(20 * g_grScaleY));
     g_script = {[&] {
-        Button(true, SDL_BUTTON_LEFT, x, y);
-        Button(false, SDL_BUTTON_LEFT, x, y);
+        Button(true, synth::kButtonLeft, x, y);
+        Button(false, synth::kButtonLeft, x, y);
     }};
     Run();
     grDone(false);
@@ -833,33 +815,28 @@ TEST_F(Shell, TheRendererJoinsTheShell) {
 // ---- joystick and simulated touch
 
 TEST_F(Shell, JoystickButtonsAndAxesArriveAsKeys) {
-    // The offscreen window never has the keyboard focus, without which SDL
-    // holds joystick input back.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
-    ASSERT_GE(index, 0) << SDL_GetError();
+    synth::VirtualJoystick stick;
+    std::string error;
+    ASSERT_TRUE(stick.Attach(2, 4, &error)) << error;
     Start();
     ASSERT_TRUE(sysJoystickPresent());
-    SDL_Joystick* stick = SDL_JoystickOpen(index);
-    ASSERT_TRUE(stick);
-    g_script = {[&] { SDL_JoystickSetVirtualAxis(stick, 0, -32768); },
+    ASSERT_TRUE(stick.Open(&error)) << error;
+    g_script = {[&] { stick.SetAxis(0, -32768); },
                 [&] {
-                    SDL_JoystickSetVirtualAxis(stick, 0, 32767);
-                    SDL_JoystickSetVirtualButton(stick, 0, 1);
+                    stick.SetAxis(0, 32767);
+                    stick.SetButton(0, true);
                 },
                 [&] {
-                    SDL_JoystickSetVirtualAxis(stick, 0, 0);
-                    SDL_JoystickSetVirtualAxis(stick, 1, 32767);
-                    SDL_JoystickSetVirtualButton(stick, 0, 0);
-                    SDL_JoystickSetVirtualButton(stick, 3, 1);
+                    stick.SetAxis(0, 0);
+                    stick.SetAxis(1, 32767);
+                    stick.SetButton(0, false);
+                    stick.SetButton(3, true);
                 },
                 [] {}};
     Run();
-    SDL_JoystickClose(stick);
+    stick.Close();
     sysJoystickDone();
-    SDL_JoystickDetachVirtual(index);
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    stick.Detach();
     ExpectEvents(Events({256, 257}),
                  {{256, 59, 15},
                   {256, 10, 15},
@@ -875,14 +852,14 @@ TEST_F(Shell, JoystickButtonsAndAxesArriveAsKeys) {
 TEST_F(Shell, TouchWithTheLeftButton) {
     Start("", "[engine]\r\nSimulateMultitouch=1\r\n");
     g_script = {[&] {
-        Button(true, SDL_BUTTON_LEFT, 10, 10);
-        Motion(12, 11, SDL_BUTTON_LMASK);
-        Motion(-5, 11, SDL_BUTTON_LMASK);  // touches keep a negative x
-        Motion(20, 11, SDL_BUTTON_LMASK);
-        Button(false, SDL_BUTTON_LEFT, 20, 11);
+        Button(true, synth::kButtonLeft, 10, 10);
+        Motion(12, 11, synth::kLeftMask);
+        Motion(-5, 11, synth::kLeftMask);  // touches keep a negative x
+        Motion(20, 11, synth::kLeftMask);
+        Button(false, synth::kButtonLeft, 20, 11);
         Motion(30, 11, 0);  // no finger down
-        Button(true, SDL_BUTTON_LEFT, 30, 11);
-        Button(false, SDL_BUTTON_LEFT, 30, 11);
+        Button(true, synth::kButtonLeft, 30, 11);
+        Button(false, synth::kButtonLeft, 30, 11);
     }};
     Run();
     ExpectEvents(Events({769, 770, 771}),
@@ -899,23 +876,23 @@ TEST_F(Shell, TouchWithTheLeftButton) {
 TEST_F(Shell, TouchWithHeldDigitKeys) {
     Start("", "[engine]\r\nSimulateMultitouch=2\r\n");
     g_script = {[&] {
-                    Key(true, SDLK_1, SDL_SCANCODE_1);
-                    Key(true, SDLK_2, SDL_SCANCODE_2);
+                    Key(true, synth::kKey1, synth::kScan1);
+                    Key(true, synth::kKey2, synth::kScan2);
                 },
                 [&] {
-                    Button(true, SDL_BUTTON_LEFT, 10, 10);
-                    Motion(11, 10, SDL_BUTTON_LMASK);
+                    Button(true, synth::kButtonLeft, 10, 10);
+                    Motion(11, 10, synth::kLeftMask);
                 },
-                [&] { Key(false, SDLK_1, SDL_SCANCODE_1); },
+                [&] { Key(false, synth::kKey1, synth::kScan1); },
                 [&] {
-                    Button(false, SDL_BUTTON_LEFT, 12, 10);
-                    Key(false, SDLK_2, SDL_SCANCODE_2);
+                    Button(false, synth::kButtonLeft, 12, 10);
+                    Key(false, synth::kKey2, synth::kScan2);
                 },
-                [&] { Key(true, SDLK_1, SDL_SCANCODE_1); },
+                [&] { Key(true, synth::kKey1, synth::kScan1); },
                 [&] {
                     // Key 1 kept its touch: no new one, but it moves.
-                    Button(true, SDL_BUTTON_LEFT, 13, 10);
-                    Motion(14, 10, SDL_BUTTON_LMASK);
+                    Button(true, synth::kButtonLeft, 13, 10);
+                    Motion(14, 10, synth::kLeftMask);
                 }};
     Run();
     ExpectEvents(Events({769, 770, 771}),
@@ -1000,10 +977,10 @@ TEST_F(Shell, ASecondStartAsksTheFirstToRaiseItsWindow) {
     };
     loop.raiseWindow = [] {
         ++raises;
-        self->WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        self->WindowEvent(synth::WindowChange::kFocusGained);
     };
     sysSetLoopFunctions(loop);
-    g_script = {[&] { WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }};
+    g_script = {[&] { WindowEvent(synth::WindowChange::kFocusLost); }};
     Run();
     EXPECT_EQ(raises, 1);
     EXPECT_EQ(waits, 2);

@@ -13,7 +13,7 @@
 #include "platform/audio/audio.h"
 #include "tests/engine/draw_fixture.h"
 #include "tests/engine/image_files.h"
-#include "tests/platform/sdl_events.h"
+#include "tests/platform/input/synthetic_input.h"
 #include "tools/soundgen/sound_writer.h"
 
 namespace {
@@ -406,10 +406,10 @@ TEST_F(UiTest, EditModeActsOnlyWithTheDebugSetting) {
 }
 
 // Holds Shift on the test window as the main loop would see it.
-struct ShiftHeld : SdlEventSender {
+struct ShiftHeld : synth::InputSender {
     explicit ShiftHeld(plat::Window* window) : window(window) {
         g_sysWindow = window;
-        windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window->NativeHandle()));
+        Target(*window);
         Press(true);
     }
     ~ShiftHeld() {
@@ -417,7 +417,7 @@ struct ShiftHeld : SdlEventSender {
         g_sysWindow = nullptr;
     }
     void Press(bool down) {
-        Key(down, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, down ? KMOD_LSHIFT : 0);
+        Key(down, synth::kKeyLeftShift, synth::kScanLeftShift, down ? synth::kModLeftShift : 0);
         window->PumpEvents();
         plat::Message m;
         while (window->PeekMessage(&m)) {

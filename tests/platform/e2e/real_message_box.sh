@@ -15,8 +15,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb picks a free display and writes its number to fd 3. Without
+# -noreset it resets whenever its last client leaves, and a box that
+# connects during the reset finds no server (more often on a busy machine).
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
@@ -38,11 +40,7 @@ run_case() {
   done
   if [ -z "$id" ]; then
     kill "$pid" 2>/dev/null; wait "$pid"
-    # A busy machine can make the X connection fail; try a case twice more.
-    if [ "${5:-1}" -lt 3 ]; then
-      echo "retry $caption: no box appeared"; cat "$work/err"
-      run_case "$flags" "$key" "$expected" "$parent" $(( ${5:-1} + 1 )); return
-    fi
+    # The helper's error stream carries SDL's reason.
     echo "FAIL $caption: no box appeared"; cat "$work/err"
     failures=$((failures + 1)); return
   fi
@@ -72,6 +70,23 @@ run_case 4 Escape no none
 run_case 0 Escape ok parent
 run_case 0x10 Return ok none
 run_case 0x31 Return ok parent
+
+# When the X server refuses the box (here: a screen it does not have), the
+# box's text and SDL's reason go to the error stream, and the answer is the
+# escape one.
+refused() {
+  local answer status
+  answer=$(DISPLAY="$DISPLAY.7" "$helper" 1 "Unseen" "Text of the box" none 2>"$work/err")
+  status=$?
+  if [ "$status" -ne 0 ] || [ "$answer" != cancel ] || ! grep -qx "Unseen: Text of the box" "$work/err" ||
+     ! grep -q "^no message box shown: ..*" "$work/err"; then
+    echo "FAIL refused box: answer '$answer' (status $status), error stream:"; cat "$work/err"
+    failures=$((failures + 1))
+  else
+    echo "ok   refused box: $(grep "^no message box shown" "$work/err")"
+  fi
+}
+refused
 
 [ "$failures" -eq 0 ] || { echo "$failures box case(s) failed"; exit 1; }
 echo "all real message boxes answered as expected"
