@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/gpu/gl_device.h"
 #include "platform/window/window.h"
@@ -246,6 +250,100 @@ TEST_F(GlDeviceTest, StageOperationsCombineTextureDiffuseAndSpecular) {
         Quad(0, 0, 8, 8, diffuse, c.specular);
         EXPECT_TRUE(Near(Pixel(target.get(), 3, 3), c.expected, 2));
     }
+}
+
+// Combinations of stage operations, textures, specular and alpha test, one
+// after another, against the stage formula: each gets a program of its
+// own, and nothing of an earlier one may leak into the next.
+TEST_F(GlDeviceTest, EveryStateCombinationDrawsItsStageFormula) {
+    const uint32_t texel0 = 0x80FF8040, texel1 = 0xC0306090, diffuse = 0x60A04020, background = 0x01020304;
+    auto t0 = SolidTexture(PixelFormat::A8R8G8B8, texel0);
+    auto t1 = SolidTexture(PixelFormat::A8R8G8B8, texel1);
+    constexpr int kSide = 16;  // one pixel a combination
+    auto target = device->CreateRenderTarget(kSide, kSide);
+    ASSERT_TRUE(target);
+    UseTarget(target.get(), kSide, kSide);
+    device->Clear(nullptr, background);
+    auto op = [](TextureOp o, float a1, float a2) {
+        switch (o) {
+            case TextureOp::Disable:
+            case TextureOp::SelectArg2: return a2;
+            case TextureOp::SelectArg1: return a1;
+            case TextureOp::Modulate: return a1 * a2;
+            case TextureOp::Add: return std::min(1.0f, a1 + a2);
+        }
+        return a2;
+    };
+    auto channel = [](uint32_t c, int shift) { return float(Channel(c, shift)) / 255.0f; };
+    struct Drawn {
+        std::string name;
+        uint32_t expected;
+    };
+    std::vector<Drawn> drawn;
+    struct Combination {
+        TextureOp c0, a0, c1;
+        int textures;  // stages with a texture
+        uint32_t specular;
+        bool alphaTest;
+    };
+    std::vector<Combination> combinations;
+    // Every pair of stage-0 operations, with stage 1 off and on.
+    const TextureOp ops[] = {TextureOp::Disable, TextureOp::SelectArg1, TextureOp::SelectArg2, TextureOp::Modulate};
+    std::vector<std::pair<TextureOp, TextureOp>> pairs;
+    for (TextureOp c0 : ops)
+        for (TextureOp a0 : ops) pairs.push_back({c0, a0});
+    pairs.push_back({TextureOp::Add, TextureOp::Add});
+    for (auto [c0, a0] : pairs)
+        for (TextureOp c1 : {TextureOp::Disable, TextureOp::Modulate})
+            for (int textures : {1, 2}) combinations.push_back({c0, a0, c1, textures, 0, false});
+    // The renderer's own states without a texture, with specular and alpha test.
+    const std::pair<TextureOp, TextureOp> used[] = {{TextureOp::Modulate, TextureOp::Modulate},
+                                                    {TextureOp::SelectArg1, TextureOp::SelectArg1},
+                                                    {TextureOp::SelectArg2, TextureOp::SelectArg2},
+                                                    {TextureOp::SelectArg2, TextureOp::Disable},
+                                                    {TextureOp::SelectArg1, TextureOp::Disable}};
+    for (auto [c0, a0] : used) {
+        combinations.push_back({c0, a0, TextureOp::Disable, 0, 0, false});
+        combinations.push_back({c0, a0, TextureOp::Disable, 1, 0x00402010u, false});
+        combinations.push_back({c0, a0, TextureOp::Modulate, 2, 0, true});
+        combinations.push_back({c0, a0, TextureOp::Disable, 1, 0x00402010u, true});
+    }
+    for (const Combination& k : combinations) {
+        const auto [c0, a0, c1, textures, specular, alphaTest] = k;
+        device->SetColorOp(0, c0);
+        device->SetAlphaOp(0, a0);
+        device->SetColorOp(1, c1);
+        device->SetAlphaOp(1, TextureOp::Disable);
+        device->SetTexture(0, textures > 0 ? t0.get() : nullptr);
+        device->SetTexture(1, textures > 1 ? t1.get() : nullptr);
+        device->SetAlphaTest(alphaTest, 0x30);
+        const float x = float(drawn.size() % kSide), y = float(drawn.size() / kSide);
+        Quad(x, y, x + 1, y + 1, diffuse, specular);
+        uint32_t expected = 0;
+        float alpha = 0;
+        for (int shift : {0, 8, 16, 24}) {
+            const float t = textures > 0 ? channel(texel0, shift) : 1.0f;
+            const float d = channel(diffuse, shift);
+            const bool isAlpha = shift == 24;
+            float c = d;
+            if (c0 != TextureOp::Disable) {
+                c = op(isAlpha ? a0 : c0, t, d);
+                if (c1 != TextureOp::Disable && !isAlpha) c = op(c1, textures > 1 ? channel(texel1, shift) : 1.0f, c);
+            }
+            if (!isAlpha) c = std::min(1.0f, c + channel(specular, shift));
+            if (isAlpha) alpha = c;
+            expected |= uint32_t(std::lround(c * 255.0f)) << shift;
+        }
+        if (alphaTest && std::lround(alpha * 255.0f) <= 0x30) expected = background;
+        std::ostringstream name;
+        name << "ops " << int(c0) << " " << int(a0) << " " << int(c1) << " textures " << textures << " specular "
+             << specular << " alpha test " << alphaTest;
+        drawn.push_back({name.str(), expected});
+    }
+    ASSERT_LE(drawn.size(), size_t(kSide * kSide));
+    const std::vector<uint32_t> pixels = device->ReadPixels(target.get(), Rect{0, 0, kSide, kSide});
+    ASSERT_EQ(pixels.size(), size_t(kSide * kSide));
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(Near(pixels[i], drawn[i].expected, 1)) << drawn[i].name;
 }
 
 TEST_F(GlDeviceTest, BlendModesMixSourceAndDestination) {
