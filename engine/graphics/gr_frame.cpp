@@ -177,6 +177,37 @@ void SendDefaults() {
 
 bool SelectedIsBackBuffer() { return !g_grRenderTarget || g_grRenderTarget == g_grBackBufferTarget; }
 
+bool Whole(float v) { return v == std::floor(v); }
+
+// Whether quads (corners top-left, top-right, bottom-left, bottom-right)
+// land under the world matrix on whole target pixels, unscaled and
+// unrotated, with texel edges on pixel edges. Each pixel centre then
+// samples a texel centre, where point and linear filtering read the same.
+template <class V>
+bool OnWholePixels(const V* v, int n, const CBaseTexture* texture) {
+    if (!texture || texture->m_width == 0 || texture->m_height == 0 || n % 4 != 0) return false;
+    if (SelectedIsBackBuffer() && (g_grScaleX != 1.0f || g_grScaleY != 1.0f)) return false;
+    const float* m = g_grWorld.m;
+    if (m[1] != 0 || m[4] != 0 || m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) return false;
+    const float tw = texture->m_width, th = texture->m_height;
+    for (int q = 0; q < n; q += 4) {
+        const V& a = v[q];
+        const V& b = v[q + 1];
+        const V& c = v[q + 2];
+        const V& d = v[q + 3];
+        if (a.y != b.y || c.y != d.y || a.x != c.x || b.x != d.x) return false;
+        if (a.v != b.v || c.v != d.v || a.u != c.u || b.u != d.u) return false;
+        const float x0 = a.x * m[0] + m[12], x1 = b.x * m[0] + m[12];
+        const float y0 = a.y * m[5] + m[13], y1 = c.y * m[5] + m[13];
+        const float u0 = a.u * tw, u1 = b.u * tw, v0 = a.v * th, v1 = c.v * th;
+        if (!Whole(x0) || !Whole(x1) || !Whole(y0) || !Whole(y1) || !Whole(u0) || !Whole(u1) || !Whole(v0) ||
+            !Whole(v1))
+            return false;
+        if (std::fabs(x1 - x0) != std::fabs(u1 - u0) || std::fabs(y1 - y0) != std::fabs(v1 - v0)) return false;
+    }
+    return true;
+}
+
 // Maps the clip rectangle x, y, w, h onto the viewport, with the half-pixel
 // shift that puts texel centres on pixel centres.
 grMatrix Projection(float x, float y, float w, float h) {
@@ -301,6 +332,7 @@ void gRenderBatch::Empty() {
     indexLocked = false;
     texture0 = texture1 = nullptr;
     primitiveCount = vertexCount = 0;
+    wholePixels = false;
     stream2.start = stream2.used;
 }
 
@@ -345,8 +377,10 @@ void gRenderBatch::End(int n, int p) {
 
 void gRenderBatch::Append(const sVertexXYZDST1* v, int n, int type, int p, const sRenderState& s,
                           CBaseTexture* t0, CBaseTexture* t1) {
+    const bool whole = type == GR_QUADLIST && OnWholePixels(v, n, t0);
     sVertexXYZDST2* out = Begin(n, type, p, s, t0, t1);
     if (!out) return;
+    wholePixels = (primitiveCount == 0 || wholePixels) && whole;
     for (int i = 0; i < n; ++i)
         out[i] = {v[i].x, v[i].y, v[i].z, v[i].diffuse, v[i].specular, v[i].u, v[i].v, 0.0f, 0.0f};
     End(n, p);
@@ -354,8 +388,10 @@ void gRenderBatch::Append(const sVertexXYZDST1* v, int n, int type, int p, const
 
 void gRenderBatch::Append(const sVertexXYZDST2* v, int n, int type, int p, const sRenderState& s,
                           CBaseTexture* t0, CBaseTexture* t1) {
+    const bool whole = type == GR_QUADLIST && OnWholePixels(v, n, t0);
     sVertexXYZDST2* out = Begin(n, type, p, s, t0, t1);
     if (!out) return;
+    wholePixels = (primitiveCount == 0 || wholePixels) && whole;
     std::memcpy(out, v, size_t(n) * sizeof *v);
     End(n, p);
 }
@@ -374,6 +410,12 @@ void gRenderBatch::Flush() {
     }
     SetTexture(0, texture0 ? texture0->DeviceTexture() : nullptr);
     SetTexture(1, texture1 ? texture1->DeviceTexture() : nullptr);
+    // Point sampling is cheaper, and where every pixel falls on a texel
+    // centre it reads what linear filtering would.
+    if (texture0) {
+        const plat::TextureFilter filter = wholePixels ? plat::TextureFilter::Point : plat::TextureFilter::Linear;
+        SetFilter(0, filter, filter);
+    }
     int polygons = primitiveCount;
     if (primitiveType == GR_QUADLIST && primitiveCount > 1) {
         d->SetIndices(quadIndices.buffer.get());

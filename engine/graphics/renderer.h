@@ -150,6 +150,7 @@ public:
     Stream stream2{36, plat::VertexFormat::XYZDST2};
     Indices dynamicIndices, quadIndices;
     int primitiveCount = 0, vertexCount = 0;
+    bool wholePixels = false;  // every pending quad on whole pixels: drawn with point sampling
 
 private:
     bool Continues(int n, int type, int p, const sRenderState& s, CBaseTexture* t0, CBaseTexture* t1) const;

@@ -34,6 +34,31 @@ TEST_F(Pixels, TexturedQuadPutsEachTexelOnItsPixel) {
     t->Release();
 }
 
+// A sprite on whole pixels shows its texels exactly; half a pixel off it is
+// still filtered, each pixel between two texels.
+TEST_F(Pixels, SpriteOnWholePixelsShowsItsTexelsAndOffThemIsFiltered) {
+    OpenGl(64, 64);
+    CBaseTexture* t = grRegisterTexture(new CBitmapTexture(8, 8, &g_grFormatRGBA));
+    ASSERT_TRUE(t);
+    t->m_refCount = 1;
+    int pitch = 0;
+    auto* bits = static_cast<uint8_t*>(t->Lock(&pitch));
+    auto texel = [](int x, int y) { return 0xFF000000u | uint32_t(x * 36) << 16 | uint32_t(y * 36) << 8 | 0x11u; };
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) pixStore(bits + y * pitch + x * 4, texel(x, y), 4);
+    t->Unlock();
+    const sRenderState blended(4, 4, 1, 0x65);
+    grBeginScene();
+    AppendQuad(8, 8, 16, 16, ~0u, blended, t);
+    AppendQuad(40.5f, 8, 48.5f, 16, ~0u, blended, t);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(At(8 + x, 8 + y), texel(x, y)) << x << "," << y;
+    // Pixel 44 samples halfway between texels 3 and 4.
+    EXPECT_TRUE(Near(At(44, 10), 0xFF000000u | uint32_t(126) << 16 | uint32_t(72) << 8 | 0x11u));
+    grPresent(nullptr, nullptr);
+    t->Release();
+}
+
 TEST_F(Pixels, BlendModesAndStageOperationsMixAsTheGameExpects) {
     OpenGl(64, 64);
     CBaseTexture* orange = SolidTexture(4, 4, 0xFFFF8000u);
