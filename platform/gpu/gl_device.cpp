@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "platform/gpu/gl_api.h"
 #include "platform/gpu/gl_context.h"
@@ -180,6 +182,70 @@ struct Program {
     Uniforms sent;
     bool sentValid = false;
 };
+
+// --- compiled programs kept between runs ---
+// One file a program: a header with the hash of the sources and the
+// driver's names, the binary's format, length and hash, then the binary.
+// A file that does not match in every part, or whose program the driver
+// refuses, is compiled anew and written again.
+
+constexpr char kProgramMagic[8] = {'T', 'W', 'G', 'L', 'P', 'R', 'G', '1'};
+constexpr uint32_t kMaxProgramBinary = 16u << 20;
+
+struct ProgramFileHeader {
+    char magic[8];
+    uint64_t sourceHash;
+    uint32_t format;
+    uint32_t length;
+    uint64_t binaryHash;
+};
+
+uint64_t Fnv1a(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+std::string ProgramFile(const std::string& folder, uint32_t code) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/gl-program-%05x.bin", unsigned(code));
+    return folder + name;
+}
+
+// The binary of a matching file, or empty.
+std::vector<uint8_t> ReadProgramFile(const std::string& path, uint64_t sourceHash, uint32_t* format) {
+    std::vector<uint8_t> binary;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return binary;
+    ProgramFileHeader h{};
+    const bool headerOk = std::fread(&h, sizeof h, 1, f) == 1 && std::memcmp(h.magic, kProgramMagic, 8) == 0 &&
+                          h.sourceHash == sourceHash && h.length > 0 && h.length <= kMaxProgramBinary;
+    if (headerOk) {
+        binary.resize(h.length);
+        const bool whole = std::fread(binary.data(), 1, h.length, f) == h.length && std::fgetc(f) == EOF;
+        if (!whole || Fnv1a(binary.data(), binary.size()) != h.binaryHash) binary.clear();
+    }
+    std::fclose(f);
+    *format = h.format;
+    return binary;
+}
+
+// Written beside and renamed into place, so a reader never sees half a file.
+void WriteProgramFile(const std::string& path, uint64_t sourceHash, uint32_t format, const std::vector<uint8_t>& binary) {
+    ProgramFileHeader h{};
+    std::memcpy(h.magic, kProgramMagic, 8);
+    h.sourceHash = sourceHash;
+    h.format = format;
+    h.length = uint32_t(binary.size());
+    h.binaryHash = Fnv1a(binary.data(), binary.size());
+    const std::string temporary = path + ".new";
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) return;
+    const bool written = std::fwrite(&h, sizeof h, 1, f) == 1 &&
+                         std::fwrite(binary.data(), 1, binary.size(), f) == binary.size();
+    if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0)
+        std::remove(temporary.c_str());
+}
 
 class GlDevice;
 
@@ -383,6 +449,9 @@ private:
     void ApplyColorMask();
     bool ReadyToDraw(const uint8_t* vertices, int count);
     Program* ProgramFor(const FragmentKey& key, std::string* error);
+    GLuint CompileProgram(const std::string& fragment, std::string* error);
+    GLuint LoadKeptProgram(const std::string& file, uint64_t sourceHash);
+    void KeepProgram(const std::string& file, uint64_t sourceHash, GLuint id);
     void SendUniforms(Program& p);
     int Upload(VertexFormat format, const uint8_t* data, int vertices);
     void DrawWith(GLenum mode, int count, bool indexed, int startIndex, int baseVertex);
@@ -399,6 +468,8 @@ private:
     std::vector<GlResource*> m_resources;
 
     std::map<uint32_t, Program> m_programs;
+    std::string m_driver;        // the driver's names, part of every kept program's hash
+    bool m_keepPrograms = false;  // compiled programs are kept in the cache folder
     Program* m_lastProgram = nullptr;  // the last one looked up, and its code
     uint32_t m_lastProgramCode = 0;
     GLuint m_currentProgram = 0;
@@ -668,6 +739,16 @@ bool GlDevice::CreateContext(std::string* error) {
     GLint maxSize = 0;
     m_gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     m_caps = DeviceCaps{maxSize, maxSize, true, true, true};
+    m_driver.clear();
+    for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) {
+        const GLubyte* text = m_gl->glGetString(name);
+        m_driver += text ? reinterpret_cast<const char*>(text) : "";
+        m_driver += '\n';
+    }
+    GLint binaryFormats = 0;
+    m_gl->glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &binaryFormats);
+    m_keepPrograms = !m_desc.programCache.empty() && binaryFormats > 0 && m_gl->glGetProgramBinary &&
+                     m_gl->glProgramBinary && m_gl->glProgramParameteri;
     m_activeUnit = -1;
     m_currentProgram = 0;
     return true;
@@ -978,17 +1059,10 @@ void GlDevice::SetFilter(int stage, TextureFilter min, TextureFilter mag) {
     m_gl->glSamplerParameteri(m_samplers[stage], GL_TEXTURE_MAG_FILTER, mode(mag));
 }
 
-Program* GlDevice::ProgramFor(const FragmentKey& key, std::string* error) {
-    const uint32_t code = key.Code();
-    if (m_lastProgram && m_lastProgramCode == code) return m_lastProgram;
-    auto found = m_programs.find(code);
-    if (found != m_programs.end()) {
-        m_lastProgram = &found->second;
-        m_lastProgramCode = code;
-        return m_lastProgram;
-    }
+// A program of the vertex shader and fragment, linked; 0 (with the reason)
+// when the driver cannot compile or link it.
+GLuint GlDevice::CompileProgram(const std::string& fragment, std::string* error) {
     const gl::Api& g = *m_gl;
-    const std::string fragment = FragmentSource(key);
     auto compile = [&](GLenum kind, const char* body) -> GLuint {
         const char* parts[2] = {"#version 330 core\n", body};
         GLuint shader = g.glCreateShader(kind);
@@ -1009,23 +1083,83 @@ Program* GlDevice::ProgramFor(const FragmentKey& key, std::string* error) {
     GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment.c_str()) : 0;
     if (!fs) {
         if (vs) g.glDeleteShader(vs);
-        return nullptr;
+        return 0;
     }
-    Program p;
-    p.id = g.glCreateProgram();
-    g.glAttachShader(p.id, vs);
-    g.glAttachShader(p.id, fs);
-    g.glLinkProgram(p.id);
+    const GLuint id = g.glCreateProgram();
+    if (m_keepPrograms) g.glProgramParameteri(id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    g.glAttachShader(id, vs);
+    g.glAttachShader(id, fs);
+    g.glLinkProgram(id);
     g.glDeleteShader(vs);
     g.glDeleteShader(fs);
     GLint ok = 0;
-    g.glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    g.glGetProgramiv(id, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[1024] = {};
-        g.glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        g.glGetProgramInfoLog(id, sizeof log, nullptr, log);
         if (error) *error = std::string("the OpenGL driver cannot link the renderer's shader: ") + log;
-        g.glDeleteProgram(p.id);
-        return nullptr;
+        g.glDeleteProgram(id);
+        return 0;
+    }
+    return id;
+}
+
+// The kept program of a file that matches, or 0.
+GLuint GlDevice::LoadKeptProgram(const std::string& file, uint64_t sourceHash) {
+    const gl::Api& g = *m_gl;
+    uint32_t format = 0;
+    const std::vector<uint8_t> binary = ReadProgramFile(file, sourceHash, &format);
+    if (binary.empty()) return 0;
+    const GLuint id = g.glCreateProgram();
+    while (g.glGetError() != GL_NO_ERROR) {
+    }
+    g.glProgramBinary(id, GLenum(format), binary.data(), GLsizei(binary.size()));
+    GLint ok = 0;
+    g.glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (g.glGetError() == GL_NO_ERROR && ok) return id;
+    g.glDeleteProgram(id);  // refused, as after a driver update
+    return 0;
+}
+
+void GlDevice::KeepProgram(const std::string& file, uint64_t sourceHash, GLuint id) {
+    const gl::Api& g = *m_gl;
+    GLint length = 0;
+    g.glGetProgramiv(id, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0 || uint32_t(length) > kMaxProgramBinary) return;
+    std::vector<uint8_t> binary(static_cast<size_t>(length));
+    GLsizei written = 0;
+    GLenum format = 0;
+    g.glGetProgramBinary(id, length, &written, &format, binary.data());
+    if (written <= 0) return;
+    binary.resize(size_t(written));
+    WriteProgramFile(file, sourceHash, uint32_t(format), binary);
+}
+
+Program* GlDevice::ProgramFor(const FragmentKey& key, std::string* error) {
+    const uint32_t code = key.Code();
+    if (m_lastProgram && m_lastProgramCode == code) return m_lastProgram;
+    auto found = m_programs.find(code);
+    if (found != m_programs.end()) {
+        m_lastProgram = &found->second;
+        m_lastProgramCode = code;
+        return m_lastProgram;
+    }
+    const gl::Api& g = *m_gl;
+    const std::string fragment = FragmentSource(key);
+    Program p;
+    std::string file;
+    uint64_t sourceHash = 0;
+    if (m_keepPrograms) {
+        sourceHash = Fnv1a(kVertexShader, std::strlen(kVertexShader));
+        sourceHash = Fnv1a(fragment.data(), fragment.size(), sourceHash);
+        sourceHash = Fnv1a(m_driver.data(), m_driver.size(), sourceHash);
+        file = ProgramFile(m_desc.programCache, code);
+        p.id = LoadKeptProgram(file, sourceHash);
+    }
+    if (!p.id) {
+        p.id = CompileProgram(fragment, error);
+        if (!p.id) return nullptr;
+        if (m_keepPrograms) KeepProgram(file, sourceHash, p.id);
     }
     p.worldProj = g.glGetUniformLocation(p.id, "uWorldProj");
     p.pixelFix = g.glGetUniformLocation(p.id, "uPixelFix");

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -12,6 +16,7 @@
 
 #include "platform/gpu/gl_device.h"
 #include "platform/window/window.h"
+#include "tests/platform/test_util.h"
 
 namespace {
 
@@ -675,3 +680,91 @@ TEST(GlDeviceStart, FullScreenTakesTheDesktopSize) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<char> FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+}  // namespace
+
+// Compiled programs are kept in the cache folder and taken from it at the
+// next start; a file that is damaged, cut short or made for other sources
+// or another driver is never trusted: the program is compiled again and
+// the file written anew.
+TEST_F(GlDeviceTest, CompiledProgramsAreKeptBetweenStartsAndBadFilesAreRebuilt) {
+    test_util::TempDir cache("gl_programs");
+    ASSERT_TRUE(cache.Made());
+    vb.reset();
+    device.reset();
+    auto draw = [&]() -> uint32_t {
+        std::string error;
+        DeviceDesc dd;
+        dd.width = kWidth;
+        dd.height = kHeight;
+        dd.programCache = cache.Path().string();
+        device = CreateGlDevice(*window, dd, &error);
+        EXPECT_TRUE(device) << error;
+        if (!device) return 0;
+        vb = device->CreateVertexBuffer(VertexFormat::XYZDST2, 256);
+        auto texture = SolidTexture(PixelFormat::A8R8G8B8, 0xFF80C040);
+        device->BeginScene();
+        UseTarget(nullptr, kWidth, kHeight);
+        device->SetTexture(0, texture.get());
+        device->SetColorOp(0, TextureOp::Modulate);
+        device->SetAlphaOp(0, TextureOp::Modulate);
+        Quad(0, 0, 8, 8, 0xFF8080FF, 0x00100000);
+        const uint32_t pixel = Pixel(nullptr, 3, 3);
+        device->EndScene();
+        vb.reset();
+        texture.reset();
+        device.reset();
+        return pixel;
+    };
+    auto files = [&] {
+        std::vector<std::filesystem::path> out;
+        for (const auto& entry : std::filesystem::directory_iterator(cache.Path())) out.push_back(entry.path());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const uint32_t first = draw();
+    EXPECT_TRUE(Near(first, 0xFF406040, 1));
+    const std::vector<std::filesystem::path> kept = files();
+    // Mesa gives binaries only with its own shader cache on, which test runs
+    // turn off unless MESA_SHADER_CACHE_DISABLE=false is set outside.
+    if (kept.empty()) GTEST_SKIP() << "this driver gives no program binaries";
+    std::vector<std::vector<char>> bytes;
+    for (const auto& f : kept) bytes.push_back(FileBytes(f));
+    EXPECT_EQ(draw(), first);
+    EXPECT_EQ(files(), kept);  // taken as they are, no new ones
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(FileBytes(kept[i]), bytes[i]) << kept[i];
+
+    const struct {
+        const char* name;
+        std::function<std::vector<char>(std::vector<char>)> spoil;
+    } damages[] = {
+        {"a byte of the binary changed", [](std::vector<char> b) { b.back() ^= 0x5A; return b; }},
+        {"cut short", [](std::vector<char> b) { b.resize(b.size() / 2); return b; }},
+        {"made for other sources or another driver", [](std::vector<char> b) { b[8] ^= 1; return b; }},
+        {"longer than it says", [](std::vector<char> b) { b.push_back(0); return b; }},
+        {"empty", [](std::vector<char>) { return std::vector<char>(); }},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.name);
+        for (size_t i = 0; i < kept.size(); ++i) WriteBytes(kept[i], d.spoil(bytes[i]));
+        EXPECT_EQ(draw(), first);
+        EXPECT_EQ(files(), kept);
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const std::vector<char> again = FileBytes(kept[i]);
+            EXPECT_EQ(again.size(), bytes[i].size()) << kept[i];
+            EXPECT_EQ(std::string(again.begin(), again.begin() + std::min<size_t>(8, again.size())), "TWGLPRG1");
+        }
+    }
+}
