@@ -135,8 +135,8 @@ BENCHMARK(BM_DrawTree)->Unit(benchmark::kMicrosecond);
 // The same tree with sprites for leaves: 9,900 pictures of 16 x 16 drawn
 // each frame through the renderer's batch. Argument 0: plain picture nodes,
 // drawn under their layer's matrix (one batch a layer); 1: pictures with
-// their own transform, each under its own matrix (every matrix change
-// flushes the batch, so one draw call a picture).
+// their own transform, each under its own matrix (moves join the open
+// batch, their corners moved on the CPU).
 void BM_DrawSpriteTree(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const WorkIn folder("scene_bench");

@@ -7,6 +7,7 @@
 
 #include "engine/core/debug_output.h"
 #include "engine/core/error_log.h"
+#include "engine/core/folders.h"
 #include "engine/core/ini.h"
 #include "engine/core/message_box.h"
 #include "engine/core/settings.h"
@@ -186,6 +187,7 @@ int grInit(int width, int height, int bitsPerPixel, int fullScreen, int sync, pl
     desc.height = height;
     desc.fullScreen = fullScreen != 0;
     desc.vsync = sync > 0;
+    if (const gString* cache = sysGetCacheFolder()) desc.programCache = cache->c_str();
     std::string error;
     g_device = CreateDevice(*target, desc, &error).release();
     if (!g_device) {

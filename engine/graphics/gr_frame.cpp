@@ -30,6 +30,11 @@ enum Counter { kSetMaterial, kSetTexture, kSetRenderState, kSetTextureStageState
                kNumberPolygon, kNumberVertex };
 
 constexpr int kMatrixStackSize = 64;
+
+// The world matrix the device holds. Vertices drawn under another one are
+// moved on the CPU into the open batch instead of flushing it, as long as
+// both matrices are moves alone.
+grMatrix g_deviceWorld;
 grMatrix g_matrixStack[kMatrixStackSize];
 int g_matrixDepth = 0;
 
@@ -177,6 +182,78 @@ void SendDefaults() {
 
 bool SelectedIsBackBuffer() { return !g_grRenderTarget || g_grRenderTarget == g_grBackBufferTarget; }
 
+bool Whole(float v) { return v == std::floor(v); }
+
+// A move alone: moving vertices by it on the CPU puts them where the
+// device would, so batches may join across such matrices. Turns and scales
+// round differently on the CPU and stay on the device.
+bool Translation(const grMatrix& world) {
+    const float* m = world.m;
+    return m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 0 && m[4] == 0 && m[5] == 1 && m[6] == 0 && m[7] == 0 &&
+           m[8] == 0 && m[9] == 0 && m[10] == 1 && m[11] == 0 && m[15] == 1;
+}
+bool Same(const grMatrix& a, const grMatrix& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+
+void SendWorld(const grMatrix& m) {
+    g_deviceWorld = m;
+    Dev()->SetTransform(plat::TransformKind::World, m);
+}
+
+// Positions of n vertices moved by the translation of world.
+void MoveVertices(sVertexXYZDST2* v, int n, const grMatrix& world) {
+    const float dx = world.m[12], dy = world.m[13], dz = world.m[14];
+    for (int i = 0; i < n; ++i) {
+        v[i].x += dx;
+        v[i].y += dy;
+        v[i].z += dz;
+    }
+}
+
+// The world matrix has changed in a frame: the device takes it at once
+// when the batch is empty. An open batch under a move stays open under a move:
+// the next append decides (PlaceUnderWorld); other matrices draw it first.
+void ApplyWorld() {
+    plat::Device* d = Dev();
+    if (!d) return;
+    const gRenderBatch& b = g_grRenderBatch;
+    if (b.primitiveCount == 0) {
+        SendWorld(g_grWorld);
+        return;
+    }
+    if (Same(g_grWorld, g_deviceWorld) || (Translation(g_grWorld) && Translation(g_deviceWorld))) return;
+    grFlush();
+    SendWorld(g_grWorld);
+}
+
+// Whether quads (corners top-left, top-right, bottom-left, bottom-right)
+// land under the world matrix on whole target pixels, unscaled and
+// unrotated, with texel edges on pixel edges. Each pixel centre then
+// samples a texel centre, where point and linear filtering read the same.
+template <class V>
+bool OnWholePixels(const V* v, int n, const CBaseTexture* texture) {
+    if (!texture || texture->m_width == 0 || texture->m_height == 0 || n % 4 != 0) return false;
+    if (SelectedIsBackBuffer() && (g_grScaleX != 1.0f || g_grScaleY != 1.0f)) return false;
+    const float* m = g_grWorld.m;
+    if (m[1] != 0 || m[4] != 0 || m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) return false;
+    const float tw = texture->m_width, th = texture->m_height;
+    for (int q = 0; q < n; q += 4) {
+        const V& a = v[q];
+        const V& b = v[q + 1];
+        const V& c = v[q + 2];
+        const V& d = v[q + 3];
+        if (a.y != b.y || c.y != d.y || a.x != c.x || b.x != d.x) return false;
+        if (a.v != b.v || c.v != d.v || a.u != c.u || b.u != d.u) return false;
+        const float x0 = a.x * m[0] + m[12], x1 = b.x * m[0] + m[12];
+        const float y0 = a.y * m[5] + m[13], y1 = c.y * m[5] + m[13];
+        const float u0 = a.u * tw, u1 = b.u * tw, v0 = a.v * th, v1 = c.v * th;
+        if (!Whole(x0) || !Whole(x1) || !Whole(y0) || !Whole(y1) || !Whole(u0) || !Whole(u1) || !Whole(v0) ||
+            !Whole(v1))
+            return false;
+        if (std::fabs(x1 - x0) != std::fabs(u1 - u0) || std::fabs(y1 - y0) != std::fabs(v1 - v0)) return false;
+    }
+    return true;
+}
+
 // Maps the clip rectangle x, y, w, h onto the viewport, with the half-pixel
 // shift that puts texel centres on pixel centres.
 grMatrix Projection(float x, float y, float w, float h) {
@@ -254,7 +331,10 @@ bool gRenderBatch::CreateBuffers() {
     plat::Device* d = Dev();
     if (!d) return false;
     if (!stream1.buffer) stream1.buffer = d->CreateVertexBuffer(stream1.fvf, stream1.capacity);
-    if (!stream2.buffer) stream2.buffer = d->CreateVertexBuffer(stream2.fvf, stream2.capacity);
+    if (!stream2.buffer) {
+        stream2.buffer = d->CreateVertexBuffer(stream2.fvf, stream2.capacity);
+        g_deviceWorld = grMatrix();  // a new or reset device starts with the identity
+    }
     if (!dynamicIndices.buffer) dynamicIndices.buffer = d->CreateIndexBuffer(kQuads * 6);
     if (!quadIndices.buffer) {
         quadIndices.buffer = d->CreateIndexBuffer(kQuads * 6);
@@ -301,6 +381,7 @@ void gRenderBatch::Empty() {
     indexLocked = false;
     texture0 = texture1 = nullptr;
     primitiveCount = vertexCount = 0;
+    wholePixels = false;
     stream2.start = stream2.used;
 }
 
@@ -335,6 +416,35 @@ sVertexXYZDST2* gRenderBatch::Begin(int n, int type, int p, const sRenderState& 
     return static_cast<sVertexXYZDST2*>(stream2.locked);
 }
 
+void gRenderBatch::MovePending(const grMatrix& world) {
+    if (vertexCount <= 0 || !stream2.buffer) return;
+    auto* v = static_cast<sVertexXYZDST2*>(stream2.buffer->Lock(stream2.start, vertexCount, plat::LockMode::NoOverwrite));
+    if (!v) return;
+    MoveVertices(v, vertexCount, world);
+    stream2.buffer->Unlock();
+}
+
+// Before an append under a world matrix other than the device's: when the
+// append joins the open batch, the pending vertices are moved into world
+// space once, the device takes the identity and the new vertices are moved
+// too (true is returned); otherwise the batch is drawn and the device takes
+// the matrix.
+bool gRenderBatch::PlaceUnderWorld(int n, int type, int p, const sRenderState& s, CBaseTexture* t0,
+                                   CBaseTexture* t1) {
+    if (g_grSceneState < 1 || !Dev() || !stream2.buffer || Same(g_grWorld, g_deviceWorld)) return false;
+    if (primitiveCount > 0 && Translation(g_grWorld) && Translation(g_deviceWorld) && Continues(n, type, p, s, t0, t1)) {
+        const grMatrix identity;
+        if (!Same(g_deviceWorld, identity)) {
+            MovePending(g_deviceWorld);
+            SendWorld(identity);
+        }
+        return !Same(g_grWorld, identity);
+    }
+    Flush();
+    SendWorld(g_grWorld);
+    return false;
+}
+
 void gRenderBatch::End(int n, int p) {
     stream2.buffer->Unlock();
     stream2.locked = nullptr;
@@ -345,18 +455,26 @@ void gRenderBatch::End(int n, int p) {
 
 void gRenderBatch::Append(const sVertexXYZDST1* v, int n, int type, int p, const sRenderState& s,
                           CBaseTexture* t0, CBaseTexture* t1) {
+    const bool whole = type == GR_QUADLIST && OnWholePixels(v, n, t0);
+    const bool move = PlaceUnderWorld(n, type, p, s, t0, t1);
     sVertexXYZDST2* out = Begin(n, type, p, s, t0, t1);
     if (!out) return;
+    wholePixels = (primitiveCount == 0 || wholePixels) && whole;
     for (int i = 0; i < n; ++i)
         out[i] = {v[i].x, v[i].y, v[i].z, v[i].diffuse, v[i].specular, v[i].u, v[i].v, 0.0f, 0.0f};
+    if (move) MoveVertices(out, n, g_grWorld);
     End(n, p);
 }
 
 void gRenderBatch::Append(const sVertexXYZDST2* v, int n, int type, int p, const sRenderState& s,
                           CBaseTexture* t0, CBaseTexture* t1) {
+    const bool whole = type == GR_QUADLIST && OnWholePixels(v, n, t0);
+    const bool move = PlaceUnderWorld(n, type, p, s, t0, t1);
     sVertexXYZDST2* out = Begin(n, type, p, s, t0, t1);
     if (!out) return;
+    wholePixels = (primitiveCount == 0 || wholePixels) && whole;
     std::memcpy(out, v, size_t(n) * sizeof *v);
+    if (move) MoveVertices(out, n, g_grWorld);
     End(n, p);
 }
 
@@ -374,6 +492,12 @@ void gRenderBatch::Flush() {
     }
     SetTexture(0, texture0 ? texture0->DeviceTexture() : nullptr);
     SetTexture(1, texture1 ? texture1->DeviceTexture() : nullptr);
+    // Point sampling is cheaper, and where every pixel falls on a texel
+    // centre it reads what linear filtering would.
+    if (texture0) {
+        const plat::TextureFilter filter = wholePixels ? plat::TextureFilter::Point : plat::TextureFilter::Linear;
+        SetFilter(0, filter, filter);
+    }
     int polygons = primitiveCount;
     if (primitiveType == GR_QUADLIST && primitiveCount > 1) {
         d->SetIndices(quadIndices.buffer.get());
@@ -514,10 +638,9 @@ void grSetClipTransformed(int x1, int y1, int x2, int y2) {
 
 void grSetMatrix(const grMatrix* m) {
     if (g_grSceneState < 1) return;
-    grFlush();
     g_grPrevWorld = g_grWorld;
     g_grWorld = *m;
-    if (Dev()) Dev()->SetTransform(plat::TransformKind::World, g_grWorld);
+    ApplyWorld();
 }
 
 void grGetMatrix(grMatrix* out) { *out = g_grWorld; }
@@ -553,9 +676,8 @@ void grPopMatrix() {
 }
 
 void grReapplyWorld() {
-    grFlush();
     g_grWorld = g_grPrevWorld;
-    if (Dev()) Dev()->SetTransform(plat::TransformKind::World, g_grWorld);
+    ApplyWorld();
 }
 
 void grApplyRenderState(const sRenderState& state) {

@@ -137,6 +137,9 @@ public:
     // Drops the pending primitives.
     void Empty();
     bool HasBuffers() const { return stream2.buffer != nullptr; }
+    // Moves the pending vertices by the translation world (their positions
+    // become world space).
+    void MovePending(const grMatrix& world);
     bool CreateBuffers();
     void ReleaseBuffers();
 
@@ -150,10 +153,12 @@ public:
     Stream stream2{36, plat::VertexFormat::XYZDST2};
     Indices dynamicIndices, quadIndices;
     int primitiveCount = 0, vertexCount = 0;
+    bool wholePixels = false;  // every pending quad on whole pixels: drawn with point sampling
 
 private:
     bool Continues(int n, int type, int p, const sRenderState& s, CBaseTexture* t0, CBaseTexture* t1) const;
     sVertexXYZDST2* Begin(int n, int type, int p, const sRenderState& s, CBaseTexture* t0, CBaseTexture* t1);
+    bool PlaceUnderWorld(int n, int type, int p, const sRenderState& s, CBaseTexture* t0, CBaseTexture* t1);
     void End(int n, int p);
 };
 extern gRenderBatch g_grRenderBatch;

@@ -118,6 +118,9 @@ struct DeviceDesc {
     int height = 600;
     bool fullScreen = false;  // a borderless window over the desktop
     bool vsync = false;
+    // A folder where compiled shader programs are kept between runs; empty:
+    // they are compiled at every start.
+    std::string programCache;
 };
 
 struct DeviceCaps {

@@ -72,11 +72,18 @@
     X(PFNGLUNIFORM4FVPROC, glUniform4fv)                            \
     X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)
 
+// Entries a 3.3 driver may lack; null when missing.
+#define PLAT_GL_OPTIONAL_FUNCTIONS(X)                               \
+    X(PFNGLGETPROGRAMBINARYPROC, glGetProgramBinary)                \
+    X(PFNGLPROGRAMBINARYPROC, glProgramBinary)                      \
+    X(PFNGLPROGRAMPARAMETERIPROC, glProgramParameteri)
+
 namespace plat::gl {
 
 struct Api {
 #define PLAT_GL_DECLARE(type, name) type name = nullptr;
     PLAT_GL_FUNCTIONS(PLAT_GL_DECLARE)
+    PLAT_GL_OPTIONAL_FUNCTIONS(PLAT_GL_DECLARE)
 #undef PLAT_GL_DECLARE
 };
 

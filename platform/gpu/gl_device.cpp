@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "platform/gpu/gl_api.h"
 #include "platform/gpu/gl_context.h"
@@ -67,16 +69,17 @@ GLenum GlPrimitive(PrimitiveType t) {
     return GL_TRIANGLES;
 }
 
-// Weights of (arg1, arg2, arg1 x arg2) for a stage operation.
-void OpWeights(TextureOp op, float out[4]) {
-    out[0] = out[1] = out[2] = out[3] = 0.0f;
+// A stage operation on its two arguments, as GLSL. Arguments lie in 0..1,
+// so only a sum can leave the range.
+std::string OpExpression(TextureOp op, const std::string& arg1, const std::string& arg2) {
     switch (op) {
         case TextureOp::Disable:
-        case TextureOp::SelectArg2: out[1] = 1.0f; break;
-        case TextureOp::SelectArg1: out[0] = 1.0f; break;
-        case TextureOp::Modulate: out[2] = 1.0f; break;
-        case TextureOp::Add: out[0] = out[1] = 1.0f; break;
+        case TextureOp::SelectArg2: return arg2;
+        case TextureOp::SelectArg1: return arg1;
+        case TextureOp::Modulate: return arg1 + " * " + arg2;
+        case TextureOp::Add: return "min(" + arg1 + " + " + arg2 + ", 1.0)";
     }
+    return arg2;
 }
 
 bool UsesArg1(TextureOp op) {
@@ -121,65 +124,128 @@ void main() {
 }
 )";
 
-// The texture stages as weights: each stage is w.x * arg1 + w.y * arg2 +
-// w.z * arg1 * arg2, which covers select, modulate, add and disable.
-const char* kFragmentShader = R"(
+// The fragment shader is written for each combination of stage
+// operations, textures, specular and alpha test in use, so a draw runs only
+// the arithmetic its states ask for.
+struct FragmentKey {
+    TextureOp colorOp[2], alphaOp[2];
+    bool texture[2];
+    bool stage1;
+    bool specular;
+    bool alphaTest;
+
+    // A dense code for the program cache.
+    uint32_t Code() const {
+        auto op = [](TextureOp o) { return uint32_t(o) & 7u; };
+        return op(colorOp[0]) | op(alphaOp[0]) << 3 | op(colorOp[1]) << 6 | op(alphaOp[1]) << 9 |
+               uint32_t(texture[0]) << 12 | uint32_t(texture[1]) << 13 | uint32_t(stage1) << 14 |
+               uint32_t(specular) << 15 | uint32_t(alphaTest) << 16;
+    }
+};
+
+std::string FragmentSource(const FragmentKey& k) {
+    std::string s = R"(
 in vec4 vDiffuse;
 in vec4 vSpecular;
 in vec2 vUv0;
 in vec2 vUv1;
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
-uniform vec4 uColor0;
-uniform vec4 uAlpha0;
-uniform vec4 uColor1;
-uniform vec4 uAlpha1;
-uniform float uSpecular;
 uniform float uAlphaRef;
 out vec4 oColor;
 void main() {
-#ifdef TEX0
-    vec4 t0 = texture(uTex0, vUv0);
-#else
-    vec4 t0 = vec4(1.0);
-#endif
-    vec4 c;
-    c.rgb = clamp(uColor0.x * t0.rgb + uColor0.y * vDiffuse.rgb + uColor0.z * t0.rgb * vDiffuse.rgb, 0.0, 1.0);
-    c.a = clamp(uAlpha0.x * t0.a + uAlpha0.y * vDiffuse.a + uAlpha0.z * t0.a * vDiffuse.a, 0.0, 1.0);
-#ifdef STAGE1
-#ifdef TEX1
-    vec4 t1 = texture(uTex1, vUv1);
-#else
-    vec4 t1 = vec4(1.0);
-#endif
-    c.rgb = clamp(uColor1.x * t1.rgb + uColor1.y * c.rgb + uColor1.z * t1.rgb * c.rgb, 0.0, 1.0);
-    c.a = clamp(uAlpha1.x * t1.a + uAlpha1.y * c.a + uAlpha1.z * t1.a * c.a, 0.0, 1.0);
-#endif
-    c.rgb = min(c.rgb + uSpecular * vSpecular.rgb, 1.0);
-#ifdef ALPHATEST
-    if (floor(c.a * 255.0 + 0.5) <= uAlphaRef) discard;
-#endif
-    oColor = c;
-}
 )";
-
-enum ProgramKey { kTex0 = 1, kStage1 = 2, kTex1 = 4, kAlphaTest = 8 };
+    s += k.texture[0] ? "    vec4 t0 = texture(uTex0, vUv0);\n" : "    vec4 t0 = vec4(1.0);\n";
+    s += "    vec4 c;\n";
+    s += "    c.rgb = " + OpExpression(k.colorOp[0], "t0.rgb", "vDiffuse.rgb") + ";\n";
+    s += "    c.a = " + OpExpression(k.alphaOp[0], "t0.a", "vDiffuse.a") + ";\n";
+    if (k.stage1) {
+        s += k.texture[1] ? "    vec4 t1 = texture(uTex1, vUv1);\n" : "    vec4 t1 = vec4(1.0);\n";
+        s += "    c.rgb = " + OpExpression(k.colorOp[1], "t1.rgb", "c.rgb") + ";\n";
+        s += "    c.a = " + OpExpression(k.alphaOp[1], "t1.a", "c.a") + ";\n";
+    }
+    if (k.specular) s += "    c.rgb = min(c.rgb + vSpecular.rgb, 1.0);\n";
+    if (k.alphaTest) s += "    if (floor(c.a * 255.0 + 0.5) <= uAlphaRef) discard;\n";
+    s += "    oColor = c;\n}\n";
+    return s;
+}
 
 struct Uniforms {
     float worldProj[16];
     float pixelFix[4];
-    float color0[4], alpha0[4], color1[4], alpha1[4];
-    float specular;
     float alphaRef;
 };
 
 struct Program {
     GLuint id = 0;
-    GLint worldProj = -1, pixelFix = -1, color0 = -1, alpha0 = -1, color1 = -1, alpha1 = -1, specular = -1,
-          alphaRef = -1;
+    GLint worldProj = -1, pixelFix = -1, alphaRef = -1;
     Uniforms sent;
     bool sentValid = false;
 };
+
+// --- compiled programs kept between runs ---
+// One file a program: a header with the hash of the sources and the
+// driver's names, the binary's format, length and hash, then the binary.
+// A file that does not match in every part, or whose program the driver
+// refuses, is compiled anew and written again.
+
+constexpr char kProgramMagic[8] = {'T', 'W', 'G', 'L', 'P', 'R', 'G', '1'};
+constexpr uint32_t kMaxProgramBinary = 16u << 20;
+
+struct ProgramFileHeader {
+    char magic[8];
+    uint64_t sourceHash;
+    uint32_t format;
+    uint32_t length;
+    uint64_t binaryHash;
+};
+
+uint64_t Fnv1a(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+std::string ProgramFile(const std::string& folder, uint32_t code) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/gl-program-%05x.bin", unsigned(code));
+    return folder + name;
+}
+
+// The binary of a matching file, or empty.
+std::vector<uint8_t> ReadProgramFile(const std::string& path, uint64_t sourceHash, uint32_t* format) {
+    std::vector<uint8_t> binary;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return binary;
+    ProgramFileHeader h{};
+    const bool headerOk = std::fread(&h, sizeof h, 1, f) == 1 && std::memcmp(h.magic, kProgramMagic, 8) == 0 &&
+                          h.sourceHash == sourceHash && h.length > 0 && h.length <= kMaxProgramBinary;
+    if (headerOk) {
+        binary.resize(h.length);
+        const bool whole = std::fread(binary.data(), 1, h.length, f) == h.length && std::fgetc(f) == EOF;
+        if (!whole || Fnv1a(binary.data(), binary.size()) != h.binaryHash) binary.clear();
+    }
+    std::fclose(f);
+    *format = h.format;
+    return binary;
+}
+
+// Written beside and renamed into place, so a reader never sees half a file.
+void WriteProgramFile(const std::string& path, uint64_t sourceHash, uint32_t format, const std::vector<uint8_t>& binary) {
+    ProgramFileHeader h{};
+    std::memcpy(h.magic, kProgramMagic, 8);
+    h.sourceHash = sourceHash;
+    h.format = format;
+    h.length = uint32_t(binary.size());
+    h.binaryHash = Fnv1a(binary.data(), binary.size());
+    const std::string temporary = path + ".new";
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) return;
+    const bool written = std::fwrite(&h, sizeof h, 1, f) == 1 &&
+                         std::fwrite(binary.data(), 1, binary.size(), f) == binary.size();
+    if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0)
+        std::remove(temporary.c_str());
+}
 
 class GlDevice;
 
@@ -381,8 +447,11 @@ private:
     void BindTarget();
     void ApplyViewportScissor();
     void ApplyColorMask();
-    bool ReadyToDraw();
-    Program* ProgramFor(int key, std::string* error);
+    bool ReadyToDraw(const uint8_t* vertices, int count);
+    Program* ProgramFor(const FragmentKey& key, std::string* error);
+    GLuint CompileProgram(const std::string& fragment, std::string* error);
+    GLuint LoadKeptProgram(const std::string& file, uint64_t sourceHash);
+    void KeepProgram(const std::string& file, uint64_t sourceHash, GLuint id);
     void SendUniforms(Program& p);
     int Upload(VertexFormat format, const uint8_t* data, int vertices);
     void DrawWith(GLenum mode, int count, bool indexed, int startIndex, int baseVertex);
@@ -398,7 +467,11 @@ private:
     GLuint m_bbFbo = 0, m_bbTexture = 0;  // when the back buffer differs from the drawable
     std::vector<GlResource*> m_resources;
 
-    std::map<int, Program> m_programs;
+    std::map<uint32_t, Program> m_programs;
+    std::string m_driver;        // the driver's names, part of every kept program's hash
+    bool m_keepPrograms = false;  // compiled programs are kept in the cache folder
+    Program* m_lastProgram = nullptr;  // the last one looked up, and its code
+    uint32_t m_lastProgramCode = 0;
     GLuint m_currentProgram = 0;
     GLuint m_vao[2] = {0, 0}, m_ring[2] = {0, 0};
     int m_ringUsed[2] = {0, 0};
@@ -666,6 +739,16 @@ bool GlDevice::CreateContext(std::string* error) {
     GLint maxSize = 0;
     m_gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     m_caps = DeviceCaps{maxSize, maxSize, true, true, true};
+    m_driver.clear();
+    for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) {
+        const GLubyte* text = m_gl->glGetString(name);
+        m_driver += text ? reinterpret_cast<const char*>(text) : "";
+        m_driver += '\n';
+    }
+    GLint binaryFormats = 0;
+    m_gl->glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &binaryFormats);
+    m_keepPrograms = !m_desc.programCache.empty() && binaryFormats > 0 && m_gl->glGetProgramBinary &&
+                     m_gl->glProgramBinary && m_gl->glProgramParameteri;
     m_activeUnit = -1;
     m_currentProgram = 0;
     return true;
@@ -717,7 +800,10 @@ bool GlDevice::CreateDeviceObjects(std::string* error) {
     g.glBindVertexArray(0);
     g.glGenSamplers(2, m_samplers);
     for (int stage = 0; stage < 2; ++stage) g.glBindSampler(GLuint(stage), m_samplers[stage]);
-    if (!ProgramFor(kTex0, error)) return false;  // the common case, and a check of the driver
+    // The common case, and a check of the driver.
+    FragmentKey common{{TextureOp::Modulate, TextureOp::Disable}, {TextureOp::Modulate, TextureOp::Disable},
+                       {true, false}, false, false, false};
+    if (!ProgramFor(common, error)) return false;
     for (GlResource* r : m_resources) r->RestoreGl();
     ResetStates();
     return true;
@@ -725,6 +811,7 @@ bool GlDevice::CreateDeviceObjects(std::string* error) {
 
 void GlDevice::DropContext() {
     m_programs.clear();
+    m_lastProgram = nullptr;
     m_vao[0] = m_vao[1] = m_ring[0] = m_ring[1] = 0;
     m_samplers[0] = m_samplers[1] = 0;
     m_bbFbo = m_bbTexture = 0;
@@ -972,17 +1059,12 @@ void GlDevice::SetFilter(int stage, TextureFilter min, TextureFilter mag) {
     m_gl->glSamplerParameteri(m_samplers[stage], GL_TEXTURE_MAG_FILTER, mode(mag));
 }
 
-Program* GlDevice::ProgramFor(int key, std::string* error) {
-    auto found = m_programs.find(key);
-    if (found != m_programs.end()) return &found->second;
+// A program of the vertex shader and fragment, linked; 0 (with the reason)
+// when the driver cannot compile or link it.
+GLuint GlDevice::CompileProgram(const std::string& fragment, std::string* error) {
     const gl::Api& g = *m_gl;
-    std::string defines = "#version 330 core\n";
-    if (key & kTex0) defines += "#define TEX0\n";
-    if (key & kStage1) defines += "#define STAGE1\n";
-    if (key & kTex1) defines += "#define TEX1\n";
-    if (key & kAlphaTest) defines += "#define ALPHATEST\n";
     auto compile = [&](GLenum kind, const char* body) -> GLuint {
-        const char* parts[2] = {defines.c_str(), body};
+        const char* parts[2] = {"#version 330 core\n", body};
         GLuint shader = g.glCreateShader(kind);
         g.glShaderSource(shader, 2, parts, nullptr);
         g.glCompileShader(shader);
@@ -998,40 +1080,97 @@ Program* GlDevice::ProgramFor(int key, std::string* error) {
         return shader;
     };
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader) : 0;
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment.c_str()) : 0;
     if (!fs) {
         if (vs) g.glDeleteShader(vs);
-        return nullptr;
+        return 0;
     }
-    Program p;
-    p.id = g.glCreateProgram();
-    g.glAttachShader(p.id, vs);
-    g.glAttachShader(p.id, fs);
-    g.glLinkProgram(p.id);
+    const GLuint id = g.glCreateProgram();
+    if (m_keepPrograms) g.glProgramParameteri(id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    g.glAttachShader(id, vs);
+    g.glAttachShader(id, fs);
+    g.glLinkProgram(id);
     g.glDeleteShader(vs);
     g.glDeleteShader(fs);
     GLint ok = 0;
-    g.glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    g.glGetProgramiv(id, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[1024] = {};
-        g.glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        g.glGetProgramInfoLog(id, sizeof log, nullptr, log);
         if (error) *error = std::string("the OpenGL driver cannot link the renderer's shader: ") + log;
-        g.glDeleteProgram(p.id);
-        return nullptr;
+        g.glDeleteProgram(id);
+        return 0;
+    }
+    return id;
+}
+
+// The kept program of a file that matches, or 0.
+GLuint GlDevice::LoadKeptProgram(const std::string& file, uint64_t sourceHash) {
+    const gl::Api& g = *m_gl;
+    uint32_t format = 0;
+    const std::vector<uint8_t> binary = ReadProgramFile(file, sourceHash, &format);
+    if (binary.empty()) return 0;
+    const GLuint id = g.glCreateProgram();
+    while (g.glGetError() != GL_NO_ERROR) {
+    }
+    g.glProgramBinary(id, GLenum(format), binary.data(), GLsizei(binary.size()));
+    GLint ok = 0;
+    g.glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (g.glGetError() == GL_NO_ERROR && ok) return id;
+    g.glDeleteProgram(id);  // refused, as after a driver update
+    return 0;
+}
+
+void GlDevice::KeepProgram(const std::string& file, uint64_t sourceHash, GLuint id) {
+    const gl::Api& g = *m_gl;
+    GLint length = 0;
+    g.glGetProgramiv(id, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0 || uint32_t(length) > kMaxProgramBinary) return;
+    std::vector<uint8_t> binary(static_cast<size_t>(length));
+    GLsizei written = 0;
+    GLenum format = 0;
+    g.glGetProgramBinary(id, length, &written, &format, binary.data());
+    if (written <= 0) return;
+    binary.resize(size_t(written));
+    WriteProgramFile(file, sourceHash, uint32_t(format), binary);
+}
+
+Program* GlDevice::ProgramFor(const FragmentKey& key, std::string* error) {
+    const uint32_t code = key.Code();
+    if (m_lastProgram && m_lastProgramCode == code) return m_lastProgram;
+    auto found = m_programs.find(code);
+    if (found != m_programs.end()) {
+        m_lastProgram = &found->second;
+        m_lastProgramCode = code;
+        return m_lastProgram;
+    }
+    const gl::Api& g = *m_gl;
+    const std::string fragment = FragmentSource(key);
+    Program p;
+    std::string file;
+    uint64_t sourceHash = 0;
+    if (m_keepPrograms) {
+        sourceHash = Fnv1a(kVertexShader, std::strlen(kVertexShader));
+        sourceHash = Fnv1a(fragment.data(), fragment.size(), sourceHash);
+        sourceHash = Fnv1a(m_driver.data(), m_driver.size(), sourceHash);
+        file = ProgramFile(m_desc.programCache, code);
+        p.id = LoadKeptProgram(file, sourceHash);
+    }
+    if (!p.id) {
+        p.id = CompileProgram(fragment, error);
+        if (!p.id) return nullptr;
+        if (m_keepPrograms) KeepProgram(file, sourceHash, p.id);
     }
     p.worldProj = g.glGetUniformLocation(p.id, "uWorldProj");
     p.pixelFix = g.glGetUniformLocation(p.id, "uPixelFix");
-    p.color0 = g.glGetUniformLocation(p.id, "uColor0");
-    p.alpha0 = g.glGetUniformLocation(p.id, "uAlpha0");
-    p.color1 = g.glGetUniformLocation(p.id, "uColor1");
-    p.alpha1 = g.glGetUniformLocation(p.id, "uAlpha1");
-    p.specular = g.glGetUniformLocation(p.id, "uSpecular");
     p.alphaRef = g.glGetUniformLocation(p.id, "uAlphaRef");
     g.glUseProgram(p.id);
     g.glUniform1i(g.glGetUniformLocation(p.id, "uTex0"), 0);
     g.glUniform1i(g.glGetUniformLocation(p.id, "uTex1"), 1);
     m_currentProgram = p.id;
-    return &m_programs.emplace(key, p).first->second;
+    m_lastProgram = &m_programs.emplace(code, p).first->second;
+    m_lastProgramCode = code;
+    return m_lastProgram;
 }
 
 void GlDevice::SendUniforms(Program& p) {
@@ -1047,12 +1186,6 @@ void GlDevice::SendUniforms(Program& p) {
     u.pixelFix[0] = 1.0f / vw;
     u.pixelFix[1] = -1.0f / vh;
     u.pixelFix[2] = Flipped() ? -1.0f : 1.0f;
-    const bool stage0 = m_colorOp[0] != TextureOp::Disable;
-    OpWeights(stage0 ? m_colorOp[0] : TextureOp::Disable, u.color0);
-    OpWeights(stage0 ? m_alphaOp[0] : TextureOp::Disable, u.alpha0);
-    OpWeights(m_colorOp[1], u.color1);
-    OpWeights(m_alphaOp[1], u.alpha1);
-    u.specular = m_specular ? 1.0f : 0.0f;
     u.alphaRef = float(m_alphaRef);
     const gl::Api& g = *m_gl;
     const Uniforms& s = p.sent;
@@ -1061,26 +1194,36 @@ void GlDevice::SendUniforms(Program& p) {
     };
     if (changed(u.worldProj, s.worldProj, 16)) g.glUniformMatrix4fv(p.worldProj, 1, GL_FALSE, u.worldProj);
     if (changed(u.pixelFix, s.pixelFix, 4)) g.glUniform4fv(p.pixelFix, 1, u.pixelFix);
-    if (changed(u.color0, s.color0, 4)) g.glUniform4fv(p.color0, 1, u.color0);
-    if (changed(u.alpha0, s.alpha0, 4)) g.glUniform4fv(p.alpha0, 1, u.alpha0);
-    if (p.color1 >= 0 && changed(u.color1, s.color1, 4)) g.glUniform4fv(p.color1, 1, u.color1);
-    if (p.alpha1 >= 0 && changed(u.alpha1, s.alpha1, 4)) g.glUniform4fv(p.alpha1, 1, u.alpha1);
-    if (changed(&u.specular, &s.specular, 1)) g.glUniform1f(p.specular, u.specular);
     if (p.alphaRef >= 0 && changed(&u.alphaRef, &s.alphaRef, 1)) g.glUniform1f(p.alphaRef, u.alphaRef);
     p.sent = u;
     p.sentValid = true;
 }
 
-bool GlDevice::ReadyToDraw() {
-    if (m_lost || !m_inScene || !m_stream || m_stream->IsLocked()) return false;
-    const bool stage0 = m_colorOp[0] != TextureOp::Disable;
-    int key = 0;
-    if (stage0 && m_textures[0] && (UsesArg1(m_colorOp[0]) || UsesArg1(m_alphaOp[0]))) key |= kTex0;
-    if (stage0 && m_colorOp[1] != TextureOp::Disable) {
-        key |= kStage1;
-        if (m_textures[1] && (UsesArg1(m_colorOp[1]) || UsesArg1(m_alphaOp[1]))) key |= kTex1;
+// Whether any of the vertices adds a specular colour; alpha is not added.
+bool CarriesSpecular(const uint8_t* vertices, int count, int stride) {
+    const uint8_t* at = vertices + offsetof(sVertexXYZDST1, specular);
+    for (int i = 0; i < count; ++i, at += stride) {
+        uint32_t specular;
+        std::memcpy(&specular, at, sizeof specular);
+        if (specular & 0xFFFFFFu) return true;
     }
-    if (m_alphaTest) key |= kAlphaTest;
+    return false;
+}
+
+bool GlDevice::ReadyToDraw(const uint8_t* vertices, int count) {
+    if (m_lost || !m_inScene || !m_stream || m_stream->IsLocked()) return false;
+    FragmentKey key{};
+    const bool stage0 = m_colorOp[0] != TextureOp::Disable;
+    key.colorOp[0] = stage0 ? m_colorOp[0] : TextureOp::Disable;
+    key.alphaOp[0] = stage0 ? m_alphaOp[0] : TextureOp::Disable;
+    key.texture[0] = stage0 && m_textures[0] && (UsesArg1(m_colorOp[0]) || UsesArg1(m_alphaOp[0]));
+    key.stage1 = stage0 && m_colorOp[1] != TextureOp::Disable;
+    key.colorOp[1] = key.stage1 ? m_colorOp[1] : TextureOp::Disable;
+    key.alphaOp[1] = key.stage1 ? m_alphaOp[1] : TextureOp::Disable;
+    key.texture[1] = key.stage1 && m_textures[1] && (UsesArg1(m_colorOp[1]) || UsesArg1(m_alphaOp[1]));
+    // Specular on adds nothing where every vertex's specular is black.
+    key.specular = m_specular && CarriesSpecular(vertices, count, VertexFormatStride(m_stream->Format()));
+    key.alphaTest = m_alphaTest;
     Program* p = ProgramFor(key, nullptr);
     if (!p) return false;
     if (m_currentProgram != p->id) {
@@ -1118,9 +1261,10 @@ void GlDevice::DrawPrimitive(PrimitiveType type, int startVertex, int primitiveC
     const int count = PrimitiveVertexCount(type, primitiveCount);
     if (count <= 0 || !m_stream || startVertex < 0 || startVertex + count > m_stream->Capacity() || count > kRingVertices)
         return;
-    if (!ReadyToDraw()) return;
     const int stride = VertexFormatStride(m_stream->Format());
-    const int first = Upload(m_stream->Format(), m_stream->Data() + size_t(startVertex) * size_t(stride), count);
+    const uint8_t* data = m_stream->Data() + size_t(startVertex) * size_t(stride);
+    if (!ReadyToDraw(data, count)) return;
+    const int first = Upload(m_stream->Format(), data, count);
     if (first < 0) return;
     m_gl->glDrawArrays(GlPrimitive(type), first, count);
 }
@@ -1132,10 +1276,10 @@ void GlDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int minI
         startIndex + count > m_indices->Capacity() || numVertices <= 0 || numVertices > kRingVertices ||
         baseVertex + minIndex < 0 || baseVertex + minIndex + numVertices > m_stream->Capacity())
         return;
-    if (!ReadyToDraw()) return;
     const int stride = VertexFormatStride(m_stream->Format());
-    const int first = Upload(m_stream->Format(),
-                             m_stream->Data() + size_t(baseVertex + minIndex) * size_t(stride), numVertices);
+    const uint8_t* data = m_stream->Data() + size_t(baseVertex + minIndex) * size_t(stride);
+    if (!ReadyToDraw(data, numVertices)) return;
+    const int first = Upload(m_stream->Format(), data, numVertices);
     if (first < 0) return;
     m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indices->Name());
     m_gl->glDrawElementsBaseVertex(GlPrimitive(type), count, GL_UNSIGNED_SHORT,

@@ -2,7 +2,10 @@
 // pixel by pixel: texel placement, every blend mode and stage operation the
 // game uses, clipping, render targets, the letterbox and device loss.
 
+#include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "tests/engine/renderer_fixture.h"
 
@@ -31,6 +34,93 @@ TEST_F(Pixels, TexturedQuadPutsEachTexelOnItsPixel) {
     EXPECT_EQ(At(7, 8), 0xFF000000u);
     EXPECT_EQ(At(12, 11), 0xFF000000u);
     grPresent(nullptr, nullptr);
+    t->Release();
+}
+
+// A sprite on whole pixels shows its texels exactly; half a pixel off it is
+// still filtered, each pixel between two texels.
+TEST_F(Pixels, SpriteOnWholePixelsShowsItsTexelsAndOffThemIsFiltered) {
+    OpenGl(64, 64);
+    CBaseTexture* t = grRegisterTexture(new CBitmapTexture(8, 8, &g_grFormatRGBA));
+    ASSERT_TRUE(t);
+    t->m_refCount = 1;
+    int pitch = 0;
+    auto* bits = static_cast<uint8_t*>(t->Lock(&pitch));
+    auto texel = [](int x, int y) { return 0xFF000000u | uint32_t(x * 36) << 16 | uint32_t(y * 36) << 8 | 0x11u; };
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) pixStore(bits + y * pitch + x * 4, texel(x, y), 4);
+    t->Unlock();
+    const sRenderState blended(4, 4, 1, 0x65);
+    grBeginScene();
+    AppendQuad(8, 8, 16, 16, ~0u, blended, t);
+    AppendQuad(40.5f, 8, 48.5f, 16, ~0u, blended, t);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(At(8 + x, 8 + y), texel(x, y)) << x << "," << y;
+    // Pixel 44 samples halfway between texels 3 and 4.
+    EXPECT_TRUE(Near(At(44, 10), 0xFF000000u | uint32_t(126) << 16 | uint32_t(72) << 8 | 0x11u));
+    grPresent(nullptr, nullptr);
+    t->Release();
+}
+
+// Sprites each under a matrix of its own show the same picture as when
+// each is drawn under its matrix on the device: moves by whole and part
+// pixels join one batch, turned and scaled sprites are drawn apart.
+TEST_F(Pixels, SpritesUnderTheirOwnMatricesJoinOneBatchWithTheSamePicture) {
+    OpenGl(96, 96);
+    CBaseTexture* t = grRegisterTexture(new CBitmapTexture(8, 8, &g_grFormatRGBA));
+    ASSERT_TRUE(t);
+    t->m_refCount = 1;
+    int pitch = 0;
+    auto* bits = static_cast<uint8_t*>(t->Lock(&pitch));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            pixStore(bits + y * pitch + x * 4, uint32_t(0x40 + x * 24) << 24 | uint32_t(x * 32) << 16 | uint32_t(y * 30) << 8 | 0x80u, 4);
+    t->Unlock();
+    std::vector<grMatrix> matrices;
+    for (int i = 0; i < 24; ++i) {
+        grMatrix m;
+        const bool turned = i % 4 == 3;
+        const float angle = turned ? float(i % 6) * 0.7f : 0.0f, scale = turned ? 1.25f : 1.0f;
+        m.m[0] = std::cos(angle) * scale * (i == 7 ? -1.0f : 1.0f);
+        m.m[1] = std::sin(angle) * scale;
+        m.m[4] = -std::sin(angle) * scale;
+        m.m[5] = std::cos(angle) * scale;
+        m.m[12] = float(8 + (i % 6) * 14) + (i % 3) * 0.37f;
+        m.m[13] = float(10 + (i / 6) * 20) + (i % 2) * 0.5f;
+        matrices.push_back(m);
+    }
+    const sRenderState blended(4, 4, 1, 0x65);
+    auto frame = [&](bool flushEach) {
+        grBeginScene();
+        grMatrix layer;
+        layer.m[12] = 1;
+        grSetMatrix(&layer);
+        for (const grMatrix& m : matrices) {
+            grPushMatrix();
+            grMultMatrix(&m);
+            AppendQuad(-4, -4, 4, 4, 0xFFC0E0FFu, blended, t);
+            if (flushEach) grFlush();
+            grPopMatrix();
+        }
+        grLoadIdentity();
+        AppendQuad(0, 90, 8, 96, 0xFFFFFFFFu, blended, t);
+        grFlush();
+        const int draws = g_grFrameCounters[5];
+        std::vector<uint32_t> picture = g_grDevice->ReadPixels(nullptr, plat::Rect{0, 0, 96, 96});
+        grPresent(nullptr, nullptr);
+        return std::make_pair(draws, picture);
+    };
+    const auto [eachDraws, each] = frame(true);
+    const auto [joinedDraws, joined] = frame(false);
+    EXPECT_EQ(eachDraws, 25);
+    EXPECT_EQ(joinedDraws, 13);  // six runs of three moved sprites, six turned ones, the last quad
+    ASSERT_EQ(each.size(), joined.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < each.size(); ++i) differing += each[i] != joined[i];
+    EXPECT_EQ(differing, 0u);
+    size_t drawn = 0;
+    for (uint32_t p : joined) drawn += p != 0xFF000000u;
+    EXPECT_GT(drawn, 1000u);  // the sprites are on the picture
     t->Release();
 }
 

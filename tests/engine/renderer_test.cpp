@@ -245,6 +245,61 @@ TEST_F(Frame, BatchJoinsFlushesAndSplitsQuadsAsTheRulesSay) {
     b->Release();
 }
 
+TEST_F(Frame, SpritesOnWholePixelsUnscaledAreSampledByPoint) {
+    CBaseTexture* t = SolidTexture(8, 8, 0xFFFFFFFF);
+    auto quad = [&](float x, float y, float w, float h, float u0 = 0, float u1 = 1) {
+        const sVertexXYZDST1 v[4] = {{x, y, 0.5f, ~0u, 0, u0, 0},
+                                     {x + w, y, 0.5f, ~0u, 0, u1, 0},
+                                     {x, y + h, 0.5f, ~0u, 0, u0, 1},
+                                     {x + w, y + h, 0.5f, ~0u, 0, u1, 1}};
+        g_grRenderBatch.Append(v, 4, GR_QUADLIST, 1, kSprite, t, nullptr);
+    };
+    grMatrix moved, halfMoved, scaled, turned;
+    moved.m[12] = 7;
+    moved.m[13] = -3;
+    halfMoved.m[12] = 0.5f;
+    scaled.m[0] = scaled.m[5] = 2;
+    turned.m[0] = turned.m[5] = 0;
+    turned.m[1] = 1;
+    turned.m[4] = -1;
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        const char* filter;
+    };
+    const std::vector<Case> cases = {
+        {"texel for pixel", [&] { quad(3, 4, 8, 8); }, "Point"},
+        {"mirrored texel for pixel", [&] { quad(3, 4, 8, 8, 1, 0); }, "Point"},
+        {"part of the texture", [&] { quad(3, 4, 4, 8, 0.25f, 0.75f); }, "Point"},
+        {"half a pixel off", [&] { quad(3.5f, 4, 8, 8); }, "Linear"},
+        {"stretched", [&] { quad(3, 4, 16, 8); }, "Linear"},
+        {"texels half a pixel off", [&] { quad(3, 4, 8, 8, 0.0625f, 1.0625f); }, "Linear"},
+        {"under a whole-pixel move", [&] { grSetMatrix(&moved); quad(3, 4, 8, 8); }, "Point"},
+        {"under a half-pixel move", [&] { grSetMatrix(&halfMoved); quad(3, 4, 8, 8); }, "Linear"},
+        {"under a scale", [&] { grSetMatrix(&scaled); quad(3, 4, 8, 8); }, "Linear"},
+        {"under a quarter turn", [&] { grSetMatrix(&turned); quad(3, 4, 8, 8); }, "Linear"},
+        {"one stretched quad in the batch", [&] { quad(3, 4, 8, 8); quad(3, 4, 16, 8); }, "Linear"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grEndScene();
+        grPresent(nullptr, nullptr);
+        grBeginScene();
+        rec->ClearCalls();
+        c.draw();
+        grFlush();
+        const Lines filters = Calls(0, {"SetFilter"});
+        const std::string expected = std::string("SetFilter 0 ") + c.filter + " " + c.filter;
+        // Linear is the frame's default: it is sent only when it changes.
+        if (std::string(c.filter) == "Linear")
+            EXPECT_TRUE(filters.empty()) << filters.front();
+        else
+            EXPECT_EQ(filters, Lines{expected});
+        EXPECT_EQ(Calls(0, {"DrawPrimitive", "DrawIndexedPrimitive"}).size(), 1u);
+    }
+    t->Release();
+}
+
 TEST_F(Frame, FullBatchFlushesAndAFullStreamStartsAgainAtVertexZero) {
     for (int q = 0; q < 511; ++q) AppendQuad(0, 0, 1, 1, ~0u, kSprite);
     EXPECT_TRUE(Draws().empty());

@@ -3,11 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <cmath>
 #include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/gpu/gl_device.h"
 #include "platform/window/window.h"
+#include "tests/platform/test_util.h"
 
 namespace {
 
@@ -246,6 +255,100 @@ TEST_F(GlDeviceTest, StageOperationsCombineTextureDiffuseAndSpecular) {
         Quad(0, 0, 8, 8, diffuse, c.specular);
         EXPECT_TRUE(Near(Pixel(target.get(), 3, 3), c.expected, 2));
     }
+}
+
+// Combinations of stage operations, textures, specular and alpha test, one
+// after another, against the stage formula: each gets a program of its
+// own, and nothing of an earlier one may leak into the next.
+TEST_F(GlDeviceTest, EveryStateCombinationDrawsItsStageFormula) {
+    const uint32_t texel0 = 0x80FF8040, texel1 = 0xC0306090, diffuse = 0x60A04020, background = 0x01020304;
+    auto t0 = SolidTexture(PixelFormat::A8R8G8B8, texel0);
+    auto t1 = SolidTexture(PixelFormat::A8R8G8B8, texel1);
+    constexpr int kSide = 16;  // one pixel a combination
+    auto target = device->CreateRenderTarget(kSide, kSide);
+    ASSERT_TRUE(target);
+    UseTarget(target.get(), kSide, kSide);
+    device->Clear(nullptr, background);
+    auto op = [](TextureOp o, float a1, float a2) {
+        switch (o) {
+            case TextureOp::Disable:
+            case TextureOp::SelectArg2: return a2;
+            case TextureOp::SelectArg1: return a1;
+            case TextureOp::Modulate: return a1 * a2;
+            case TextureOp::Add: return std::min(1.0f, a1 + a2);
+        }
+        return a2;
+    };
+    auto channel = [](uint32_t c, int shift) { return float(Channel(c, shift)) / 255.0f; };
+    struct Drawn {
+        std::string name;
+        uint32_t expected;
+    };
+    std::vector<Drawn> drawn;
+    struct Combination {
+        TextureOp c0, a0, c1;
+        int textures;  // stages with a texture
+        uint32_t specular;
+        bool alphaTest;
+    };
+    std::vector<Combination> combinations;
+    // Every pair of stage-0 operations, with stage 1 off and on.
+    const TextureOp ops[] = {TextureOp::Disable, TextureOp::SelectArg1, TextureOp::SelectArg2, TextureOp::Modulate};
+    std::vector<std::pair<TextureOp, TextureOp>> pairs;
+    for (TextureOp c0 : ops)
+        for (TextureOp a0 : ops) pairs.push_back({c0, a0});
+    pairs.push_back({TextureOp::Add, TextureOp::Add});
+    for (auto [c0, a0] : pairs)
+        for (TextureOp c1 : {TextureOp::Disable, TextureOp::Modulate})
+            for (int textures : {1, 2}) combinations.push_back({c0, a0, c1, textures, 0, false});
+    // The renderer's own states without a texture, with specular and alpha test.
+    const std::pair<TextureOp, TextureOp> used[] = {{TextureOp::Modulate, TextureOp::Modulate},
+                                                    {TextureOp::SelectArg1, TextureOp::SelectArg1},
+                                                    {TextureOp::SelectArg2, TextureOp::SelectArg2},
+                                                    {TextureOp::SelectArg2, TextureOp::Disable},
+                                                    {TextureOp::SelectArg1, TextureOp::Disable}};
+    for (auto [c0, a0] : used) {
+        combinations.push_back({c0, a0, TextureOp::Disable, 0, 0, false});
+        combinations.push_back({c0, a0, TextureOp::Disable, 1, 0x00402010u, false});
+        combinations.push_back({c0, a0, TextureOp::Modulate, 2, 0, true});
+        combinations.push_back({c0, a0, TextureOp::Disable, 1, 0x00402010u, true});
+    }
+    for (const Combination& k : combinations) {
+        const auto [c0, a0, c1, textures, specular, alphaTest] = k;
+        device->SetColorOp(0, c0);
+        device->SetAlphaOp(0, a0);
+        device->SetColorOp(1, c1);
+        device->SetAlphaOp(1, TextureOp::Disable);
+        device->SetTexture(0, textures > 0 ? t0.get() : nullptr);
+        device->SetTexture(1, textures > 1 ? t1.get() : nullptr);
+        device->SetAlphaTest(alphaTest, 0x30);
+        const float x = float(drawn.size() % kSide), y = float(drawn.size() / kSide);
+        Quad(x, y, x + 1, y + 1, diffuse, specular);
+        uint32_t expected = 0;
+        float alpha = 0;
+        for (int shift : {0, 8, 16, 24}) {
+            const float t = textures > 0 ? channel(texel0, shift) : 1.0f;
+            const float d = channel(diffuse, shift);
+            const bool isAlpha = shift == 24;
+            float c = d;
+            if (c0 != TextureOp::Disable) {
+                c = op(isAlpha ? a0 : c0, t, d);
+                if (c1 != TextureOp::Disable && !isAlpha) c = op(c1, textures > 1 ? channel(texel1, shift) : 1.0f, c);
+            }
+            if (!isAlpha) c = std::min(1.0f, c + channel(specular, shift));
+            if (isAlpha) alpha = c;
+            expected |= uint32_t(std::lround(c * 255.0f)) << shift;
+        }
+        if (alphaTest && std::lround(alpha * 255.0f) <= 0x30) expected = background;
+        std::ostringstream name;
+        name << "ops " << int(c0) << " " << int(a0) << " " << int(c1) << " textures " << textures << " specular "
+             << specular << " alpha test " << alphaTest;
+        drawn.push_back({name.str(), expected});
+    }
+    ASSERT_LE(drawn.size(), size_t(kSide * kSide));
+    const std::vector<uint32_t> pixels = device->ReadPixels(target.get(), Rect{0, 0, kSide, kSide});
+    ASSERT_EQ(pixels.size(), size_t(kSide * kSide));
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(Near(pixels[i], drawn[i].expected, 1)) << drawn[i].name;
 }
 
 TEST_F(GlDeviceTest, BlendModesMixSourceAndDestination) {
@@ -577,3 +680,91 @@ TEST(GlDeviceStart, FullScreenTakesTheDesktopSize) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<char> FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+}  // namespace
+
+// Compiled programs are kept in the cache folder and taken from it at the
+// next start; a file that is damaged, cut short or made for other sources
+// or another driver is never trusted: the program is compiled again and
+// the file written anew.
+TEST_F(GlDeviceTest, CompiledProgramsAreKeptBetweenStartsAndBadFilesAreRebuilt) {
+    test_util::TempDir cache("gl_programs");
+    ASSERT_TRUE(cache.Made());
+    vb.reset();
+    device.reset();
+    auto draw = [&]() -> uint32_t {
+        std::string error;
+        DeviceDesc dd;
+        dd.width = kWidth;
+        dd.height = kHeight;
+        dd.programCache = cache.Path().string();
+        device = CreateGlDevice(*window, dd, &error);
+        EXPECT_TRUE(device) << error;
+        if (!device) return 0;
+        vb = device->CreateVertexBuffer(VertexFormat::XYZDST2, 256);
+        auto texture = SolidTexture(PixelFormat::A8R8G8B8, 0xFF80C040);
+        device->BeginScene();
+        UseTarget(nullptr, kWidth, kHeight);
+        device->SetTexture(0, texture.get());
+        device->SetColorOp(0, TextureOp::Modulate);
+        device->SetAlphaOp(0, TextureOp::Modulate);
+        Quad(0, 0, 8, 8, 0xFF8080FF, 0x00100000);
+        const uint32_t pixel = Pixel(nullptr, 3, 3);
+        device->EndScene();
+        vb.reset();
+        texture.reset();
+        device.reset();
+        return pixel;
+    };
+    auto files = [&] {
+        std::vector<std::filesystem::path> out;
+        for (const auto& entry : std::filesystem::directory_iterator(cache.Path())) out.push_back(entry.path());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const uint32_t first = draw();
+    EXPECT_TRUE(Near(first, 0xFF406040, 1));
+    const std::vector<std::filesystem::path> kept = files();
+    // Mesa gives binaries only with its own shader cache on, which test runs
+    // turn off unless MESA_SHADER_CACHE_DISABLE=false is set outside.
+    if (kept.empty()) GTEST_SKIP() << "this driver gives no program binaries";
+    std::vector<std::vector<char>> bytes;
+    for (const auto& f : kept) bytes.push_back(FileBytes(f));
+    EXPECT_EQ(draw(), first);
+    EXPECT_EQ(files(), kept);  // taken as they are, no new ones
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(FileBytes(kept[i]), bytes[i]) << kept[i];
+
+    const struct {
+        const char* name;
+        std::function<std::vector<char>(std::vector<char>)> spoil;
+    } damages[] = {
+        {"a byte of the binary changed", [](std::vector<char> b) { b.back() ^= 0x5A; return b; }},
+        {"cut short", [](std::vector<char> b) { b.resize(b.size() / 2); return b; }},
+        {"made for other sources or another driver", [](std::vector<char> b) { b[8] ^= 1; return b; }},
+        {"longer than it says", [](std::vector<char> b) { b.push_back(0); return b; }},
+        {"empty", [](std::vector<char>) { return std::vector<char>(); }},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.name);
+        for (size_t i = 0; i < kept.size(); ++i) WriteBytes(kept[i], d.spoil(bytes[i]));
+        EXPECT_EQ(draw(), first);
+        EXPECT_EQ(files(), kept);
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const std::vector<char> again = FileBytes(kept[i]);
+            EXPECT_EQ(again.size(), bytes[i].size()) << kept[i];
+            EXPECT_EQ(std::string(again.begin(), again.begin() + std::min<size_t>(8, again.size())), "TWGLPRG1");
+        }
+    }
+}
