@@ -19,7 +19,7 @@
 #include "engine/graphics/cursor_image.h"
 #include "platform/window/window.h"
 #include "tests/engine/cursor_files.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

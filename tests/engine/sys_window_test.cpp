@@ -39,7 +39,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "tests/engine/cursor_files.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/platform/local_http_server.h"
 
 extern char** environ;

@@ -6,7 +6,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "scene_probes.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
