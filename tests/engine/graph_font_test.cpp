@@ -16,7 +16,7 @@
 #include "tests/engine/draw_fixture.h"
 #include "tests/support/log_capture.h"
 #include "platform/window/message_box.h"
-#include "tests/engine/image_files.h"
+#include "tests/support/image_files.h"
 
 namespace {
 

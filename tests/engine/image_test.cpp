@@ -11,7 +11,7 @@
 #include "engine/core/debug_output.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/pixel_format.h"
-#include "tests/engine/image_files.h"
+#include "tests/support/image_files.h"
 #include "tests/support/log_capture.h"
 
 namespace {

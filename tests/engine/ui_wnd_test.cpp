@@ -12,7 +12,7 @@
 #include "engine/ui/ui_wnd.h"
 #include "platform/audio/audio.h"
 #include "tests/engine/draw_fixture.h"
-#include "tests/engine/image_files.h"
+#include "tests/support/image_files.h"
 #include "tests/platform/sdl_events.h"
 #include "tools/soundgen/sound_writer.h"
 
