@@ -8,6 +8,7 @@
 
 #include "platform/gpu/gl_device.h"
 #include "platform/window/window.h"
+#include "tests/support/hidden_window.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ protected:
         WindowDesc wd;
         wd.width = kWidth;
         wd.height = kHeight;
-        wd.hidden = true;
-        window = Window::Create(wd, &error);
+        window = OpenHiddenWindow(wd, &error);
         ASSERT_TRUE(window) << error;
         DeviceDesc dd;
         dd.width = kWidth;
@@ -523,9 +523,7 @@ TEST_F(GlDeviceTest, ObjectsMayOutliveTheDevice) {
 
 TEST(GlDeviceStart, BadScreenSizeIsReported) {
     std::string error;
-    WindowDesc wd;
-    wd.hidden = true;
-    auto window = Window::Create(wd, &error);
+    auto window = OpenHiddenWindow({}, &error);
     ASSERT_TRUE(window) << error;
     DeviceDesc dd;
     dd.width = 0;
@@ -535,9 +533,7 @@ TEST(GlDeviceStart, BadScreenSizeIsReported) {
 
 TEST(GlDeviceStart, FullScreenTakesTheDesktopSize) {
     std::string error;
-    WindowDesc wd;
-    wd.hidden = true;
-    auto window = Window::Create(wd, &error);
+    auto window = OpenHiddenWindow({}, &error);
     ASSERT_TRUE(window) << error;
     DisplayMode desktop;
     ASSERT_TRUE(GetDesktopMode(&desktop));
