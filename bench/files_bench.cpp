@@ -12,7 +12,7 @@
 #include "engine/core/mem.h"
 #include "engine/core/pack.h"
 #include "tests/engine/pack_writer.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

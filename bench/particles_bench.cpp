@@ -6,47 +6,20 @@
 #include <string>
 
 #include "particles/library.h"
+#include "tests/support/particles_null_device.h"
 
 namespace {
 
 using namespace particles::gfx;
 
-struct Texture : ITexture {};
-struct Buffer : IVertexBuffer {
-    alignas(SVertex) unsigned char block[kVertexBufferBytes];
-    int Lock() override { return 0; }
-    int Unlock() override { return 0; }
-    void* GetBuffer() override { return block; }
-};
 // Takes the quads as a renderer would: one pass over the vertices.
-struct Device : IDevice {
+struct Device : ptest::NullDevice {
     float sink = 0.0f;
-    int BeginDraw(int, int) override { return 0; }
-    int SetBlend(int, int) override { return 0; }
-    int CreateVertexBuffer(IVertexBuffer** out, int, int, int, int) override {
-        *out = new Buffer();
-        return 0;
-    }
-    int CreateTextureFromFile(ITexture** out, const char*, int, int) override {
-        *out = new Texture();
-        return 0;
-    }
-    int CreateTexture(ITexture** out, const CBitmap*, int) override {
-        *out = new Texture();
-        return 0;
-    }
-    int CreateBitmap(CBitmap** out, const uint8_t* p, int w, int h, int pitch) override {
-        *out = new CBitmap(p, w, h, pitch);
-        return 0;
-    }
-    int EndDraw(int) override { return 0; }
-    int SetTexture(int, ITexture*) override { return 0; }
     int DrawQuads(IVertexBuffer* b, int first, int count, int) override {
         const auto* v = static_cast<const SVertex*>(b->GetBuffer()) + first * 4;
         for (int i = 0; i < count * 4; ++i) sink += v[i].x;
         return 0;
     }
-    int IsDeviceLost() override { return 0; }
 };
 
 void StepAndDraw(benchmark::State& state) {

@@ -15,7 +15,7 @@
 #include "framework/layer.h"
 #include "framework/scene_root.h"
 #include "platform/window/window.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "engine/core/timer.h"
 #include "engine/sound/sound.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/soundgen/sound_writer.h"
 
 namespace {

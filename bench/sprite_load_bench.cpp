@@ -25,7 +25,7 @@
 #include "engine/graphics/sprite_load.h"
 #include "engine/graphics/texture_cache.h"
 #include "platform/window/window.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -7,48 +7,22 @@
 
 #include "particles/effect_reader.h"
 #include "particles/library.h"
+#include "tests/support/particles_null_device.h"
 
 namespace {
 
 using namespace particles::gfx;
 
-struct NullTexture : ITexture {};
-
-struct NullBuffer : IVertexBuffer {
-    alignas(SVertex) uint8_t block[kVertexBufferBytes];
-    int Lock() override { return 0; }
-    int Unlock() override { return 0; }
-    void* GetBuffer() override { return block; }
-};
-
-// Accepts everything; textures come "from the file" so nothing is read from disk.
-struct NullDevice : IDevice {
-    int BeginDraw(int, int) override { return 0; }
-    int SetBlend(int, int) override { return 0; }
-    int CreateVertexBuffer(IVertexBuffer** out, int, int, int, int) override {
-        *out = new NullBuffer();
-        return 0;
-    }
-    int CreateTextureFromFile(ITexture** out, const char*, int, int) override {
-        *out = new NullTexture();
-        return 0;
-    }
-    int CreateTexture(ITexture** out, const CBitmap* bitmap, int) override {
+// Traps on a picture or a draw out of the interface's bounds.
+struct CheckingDevice : ptest::NullDevice {
+    int CreateTexture(ITexture** out, const CBitmap* bitmap, int flags) override {
         if (bitmap->m_width <= 0 || bitmap->m_height <= 0 || bitmap->m_pitch < bitmap->m_width * 4) __builtin_trap();
-        *out = new NullTexture();
-        return 0;
+        return NullDevice::CreateTexture(out, bitmap, flags);
     }
-    int CreateBitmap(CBitmap** out, const uint8_t* pixels, int w, int h, int pitch) override {
-        *out = new CBitmap(pixels, w, h, pitch);
-        return 0;
-    }
-    int EndDraw(int) override { return 0; }
-    int SetTexture(int, ITexture*) override { return 0; }
     int DrawQuads(IVertexBuffer*, int first, int count, int) override {
         if (first < 0 || count <= 0 || first + count > kMaxQuadsPerBuffer) __builtin_trap();
         return 0;
     }
-    int IsDeviceLost() override { return 0; }
 };
 
 }  // namespace
@@ -62,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    NullDevice device;
+    CheckingDevice device;
     particles::CParticleLibrary library;
     if (!library.Initialize(&device, nullptr)) __builtin_trap();
     particles::CEffectFile* file = library.LoadEffectFromMemory("fuzz", text, size);

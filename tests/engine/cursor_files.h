@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/image_files.h"
+#include "tests/support/image_files.h"
 
 // A picture of an icon file: bitmap header, palette, the colour rows at
 // double height and the 1-bit mask, both bottom to top. values are per

@@ -5,6 +5,7 @@
 
 #include "engine/core/debug_output.h"
 #include "tests/engine/draw_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -12,19 +13,14 @@ using Lines = std::vector<std::string>;
 using Floats = std::vector<float>;
 const sRenderState kSprite(4, 4, 1, 0x65);
 
-std::string g_debug;
-void KeepDebug(const char* text) { g_debug += text; }
-
 struct DrawSprite : DrawTest {
     void SetUp() override {
         DrawTest::SetUp();
         page = SolidTexture(128, 64, ~0u);
         other = SolidTexture(64, 64, ~0u);
-        g_debug.clear();
-        oldSink = logSetOutputSink(KeepDebug);
+        debugLog.Clear();
     }
     void TearDown() override {
-        logSetOutputSink(oldSink);
         sprites.clear();  // before their textures
         page->Release();
         other->Release();
@@ -42,7 +38,7 @@ struct DrawSprite : DrawTest {
     CBaseTexture* page = nullptr;
     CBaseTexture* other = nullptr;
     std::vector<std::unique_ptr<TestSprite>> sprites;
-    logOutputSink oldSink = nullptr;
+    LogCapture debugLog;
 };
 
 TEST_F(DrawSprite, RectIsCopiedUnscaledAndANegativeSizeMirrorsInPlace) {
@@ -116,12 +112,12 @@ TEST_F(DrawSprite, SourceIsCutAlongThePartsOneQuadPerPartTouched) {
 TEST_F(DrawSprite, SourceOutsideTheSpriteIsReportedAndNotDrawn) {
     TestSprite* s = OnePart();
     grDrawSpriteStretch(&kSprite, 0, 0, 65, 32, s, 0, 0, 65, 32, ~0u, 0);
-    EXPECT_NE(g_debug.find("Source rectangle does not fit sprite pictures/test.png! (0 0 65 32) against (0.0, 0.0, 64 32)"),
+    EXPECT_NE(debugLog.Text().find("Source rectangle does not fit sprite pictures/test.png! (0 0 65 32) against (0.0, 0.0, 64 32)"),
               std::string::npos)
-        << g_debug;
-    g_debug.clear();
+        << debugLog.Text();
+    debugLog.Clear();
     grDrawSpriteRect(&kSprite, 0, 0, 8, 8, s, -1, 0, ~0u, 0);
-    EXPECT_NE(g_debug.find("(-1 0 7 8)"), std::string::npos) << g_debug;
+    EXPECT_NE(debugLog.Text().find("(-1 0 7 8)"), std::string::npos) << debugLog.Text();
     // Nothing to scale from, nothing to scale to, nothing to draw.
     grDrawSpriteStretch(&kSprite, 0, 0, 10, 10, s, 0, 0, 0, 32, ~0u, 0);
     grDrawSpriteStretch(&kSprite, 0, 0, 0, 10, s, 0, 0, 64, 32, ~0u, 0);

@@ -11,18 +11,9 @@
 #include "engine/core/debug_output.h"
 #include "engine/core/globals.h"
 #include "tests/engine/sprite_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
-
-std::vector<std::string> s_log;
-void RecordLog(const char* text) { s_log.emplace_back(text); }
-
-int CountLines(const std::string& piece) {
-    int n = 0;
-    for (const std::string& line : s_log)
-        if (line.find(piece) != std::string::npos) ++n;
-    return n;
-}
 
 TEST_F(SpriteTest, ASpriteStillHeldAtExitIsNamedOnceAndDeleted) {
     Open();
@@ -38,12 +29,12 @@ TEST_F(SpriteTest, ASpriteStillHeldAtExitIsNamedOnceAndDeleted) {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            logSetOutputSink(RecordLog);
+            LogCapture log;
             grDone(false);  // the shell closes the renderer first
             sysTeardownGlobals();
             sysTeardownGlobals();  // a second run does nothing
             fprintf(stderr, "held named %d, let-go named %d, sprites %d, textures %d\n",
-                    CountLines("CBaseCounterManager: data/held.png"), CountLines("let_go"),
+                    log.Count("CBaseCounterManager: data/held.png"), log.Count("let_go"),
                     g_grSpriteTable.m_sprites.count, g_grTextureTable.count);
             std::_Exit(0);
         },

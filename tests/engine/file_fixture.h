@@ -12,7 +12,7 @@
 #include "engine/core/ini.h"
 #include "engine/core/mem.h"
 #include "engine/core/pack.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 // A file name argument for one call: fileExists(F("a.txt")).
 struct F {

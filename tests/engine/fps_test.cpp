@@ -9,6 +9,7 @@
 #include "engine/graphics/gr_fps.h"
 #include "engine/graphics/sprite.h"
 #include "tests/engine/draw_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -146,11 +147,12 @@ TEST_F(FpsTest, SpriteDumpListsFramesPartsAndTextureSizes) {
     CBaseTexture* t = SolidTexture(64, 32, 0xFFFFFFFFu);
     ASSERT_TRUE(t);
     sprite.m_frames[1].parts[0].SetTexture(t);
-    static std::string out;
-    out.clear();
-    const logOutputSink old = logSetOutputSink([](const char* text) { out += text; });
-    grDumpSpriteData(&sprite);
-    logSetOutputSink(old);
+    std::string out;
+    {
+        LogCapture log;
+        grDumpSpriteData(&sprite);
+        out = log.Text();
+    }
     EXPECT_EQ(out,
               "info: grDumpSpriteData - BEGIN\ninfo: Frame 0\ninfo: Frame 1\ninfo: Slot 0\ninfo: Texture 64x32\n"
               "info: grDumpSpriteData - END\n");

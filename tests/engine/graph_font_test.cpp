@@ -14,8 +14,9 @@
 #include "engine/graphics/draw.h"
 #include "engine/graphics/graph_font.h"
 #include "tests/engine/draw_fixture.h"
+#include "tests/support/log_capture.h"
 #include "platform/window/message_box.h"
-#include "tests/engine/image_files.h"
+#include "tests/support/image_files.h"
 
 namespace {
 
@@ -252,12 +253,13 @@ TEST_F(FontDraw, Cp1251GlyphsDrawUnicodeTextAndMissingGlyphsAreTraced) {
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0][0].u, 30.0f / 128);
 
-    static std::string trace;
-    trace.clear();
-    const logOutputSink old = logSetOutputSink([](const char* text) { trace += text; });
-    logSetVerbosity(2);
-    grDrawText(&kLabel, f, 0, 0, "AzA", 0xFFFFFFFFu, 0, -1, -1);
-    logSetOutputSink(old);
+    std::string trace;
+    {
+        LogCapture log;
+        logSetVerbosity(2);
+        grDrawText(&kLabel, f, 0, 0, "AzA", 0xFFFFFFFFu, 0, -1, -1);
+        trace = log.Text();
+    }
     EXPECT_NE(trace.find("Glyph was not found for code 122"), std::string::npos) << trace;
     q = Quads();
     ASSERT_EQ(q.size(), 2u);

@@ -19,6 +19,7 @@
 #include "engine/core/mem.h"
 #include "engine/net/http.h"
 #include "platform/window/window.h"
+#include "tests/support/hidden_window.h"
 #include "tests/engine/user_fixture.h"
 #include "tests/platform/http_test_util.h"
 #include "tests/platform/local_http_server.h"
@@ -71,9 +72,7 @@ protected:
         UserTest::SetUp();
         setenv("no_proxy", "127.0.0.1,localhost", 1);  // a proxy from the environment must not take loopback
         std::string error;
-        plat::WindowDesc desc;
-        desc.hidden = true;
-        m_window = plat::Window::Create(desc, &error);
+        m_window = OpenHiddenWindow({}, &error);
         ASSERT_TRUE(m_window) << error;
         plat::Message m;
         while (m_window->PeekMessage(&m)) {

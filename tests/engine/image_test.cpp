@@ -11,7 +11,8 @@
 #include "engine/core/debug_output.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/pixel_format.h"
-#include "tests/engine/image_files.h"
+#include "tests/support/image_files.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -33,20 +34,6 @@ Texels argb(cFileImage& image) {
 }
 
 std::string tempPath(const char* name) { return testing::TempDir() + name; }
-
-// The debug output written while it lives.
-std::vector<std::string> s_log;
-void recordLog(const char* text) { s_log.emplace_back(text); }
-struct LogCapture {
-    LogCapture() : previous(logSetOutputSink(recordLog)) { s_log.clear(); }
-    ~LogCapture() { logSetOutputSink(previous); }
-    std::string Text() const {
-        std::string all;
-        for (const std::string& line : s_log) all += line;
-        return all;
-    }
-    logOutputSink previous;
-};
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 

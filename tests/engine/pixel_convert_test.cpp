@@ -7,7 +7,7 @@
 #include "engine/graphics/image.h"
 #include "engine/graphics/pixel_convert.h"
 #include "engine/graphics/pixel_format.h"
-#include "tests/engine/image_files.h"
+#include "tests/support/image_files.h"
 
 namespace {
 

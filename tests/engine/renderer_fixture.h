@@ -17,18 +17,10 @@
 #include "platform/gpu/recording_device.h"
 #include "platform/window/window.h"
 #include "tests/engine/user_fixture.h"
+#include "tests/support/hidden_window.h"
 
-class RendererTest : public UserTest {
+class RendererTest : public HiddenWindowSuite<UserTest> {
 protected:
-    static void SetUpTestSuite() {
-        plat::WindowDesc desc;
-        desc.hidden = true;
-        std::string error;
-        s_window = plat::Window::Create(desc, &error);
-        ASSERT_TRUE(s_window) << error;
-    }
-    static void TearDownTestSuite() { s_window.reset(); }
-
     void SetUp() override {
         UserTest::SetUp();
         g_grSceneState = -1;
@@ -107,7 +99,6 @@ protected:
     plat::PixelFormat backFormat = plat::PixelFormat::X8R8G8B8;
     std::vector<plat::PixelFormat> refused, accepted;
 
-    static inline std::unique_ptr<plat::Window> s_window;
     struct Event {
         int code, a, b;
     };

@@ -11,7 +11,7 @@
 #include "engine/graphics/sprite_load.h"
 #include "engine/graphics/texture_cache.h"
 #include "platform/window/message_box.h"
-#include "tests/engine/image_files.h"
+#include "tests/support/image_files.h"
 #include "tests/engine/renderer_fixture.h"
 
 class SpriteTest : public RendererTest {
@@ -27,16 +27,7 @@ protected:
     }
 
     // A w x h RGBA PNG of the pattern at name (inside the test's folder).
-    void WritePng(const std::string& name, int w, int h) {
-        Bytes rows;
-        rows.reserve(size_t(w) * h * 4);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint32_t c = Pattern(x, y);
-                rows.insert(rows.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)});
-            }
-        Put(name, makePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, 8, rows));
-    }
+    void WritePng(const std::string& name, int w, int h) { Put(name, makeArgbPng(w, h, Pattern)); }
     void Put(const std::string& name, const Bytes& bytes) { dir.Write(name, std::string(bytes.begin(), bytes.end())); }
 
     // The texel value at (x, y) of t.

@@ -33,15 +33,7 @@ struct SpriteLoadTest : SpriteTest {
     }
 
     // A w x h RGBA PNG of the given pixels.
-    void PngOf(const std::string& name, int w, int h, const Pixel& pixel) {
-        Bytes rows;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint32_t p = pixel(x, y);
-                rows.insert(rows.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
-            }
-        Put(name, makePng(w, h, 6, 8, rows));
-    }
+    void PngOf(const std::string& name, int w, int h, const Pixel& pixel) { Put(name, makeArgbPng(w, h, pixel)); }
 
     static int CountTextures(const std::function<bool(CBaseTexture*)>& is) {
         int n = 0;

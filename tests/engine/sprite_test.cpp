@@ -7,22 +7,9 @@
 #include "engine/core/folders.h"
 #include "engine/graphics/resman.h"
 #include "tests/engine/sprite_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
-
-std::vector<std::string> s_log;
-void RecordLog(const char* text) { s_log.emplace_back(text); }
-
-struct LogCapture {
-    LogCapture() : previous(logSetOutputSink(RecordLog)) { s_log.clear(); }
-    ~LogCapture() { logSetOutputSink(previous); }
-    bool Has(const std::string& piece) const {
-        for (const std::string& line : s_log)
-            if (line.find(piece) != std::string::npos) return true;
-        return false;
-    }
-    logOutputSink previous;
-};
 
 TEST(SpriteKey, FoldsCaseAndSlashes) {
     EXPECT_EQ(spriteKeyHash(nullptr), 0u);

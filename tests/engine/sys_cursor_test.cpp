@@ -19,7 +19,8 @@
 #include "engine/graphics/cursor_image.h"
 #include "platform/window/window.h"
 #include "tests/engine/cursor_files.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/hidden_window.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -98,9 +99,7 @@ TEST(ShellWindowOpsTest, IconsAreRememberedBeforeTheWindowAndCursorStateFollowsT
     EXPECT_EQ(g_sysIconSmall, nullptr);
 
     std::string error;
-    plat::WindowDesc desc;
-    desc.hidden = true;
-    std::unique_ptr<plat::Window> window = plat::Window::Create(desc, &error);
+    std::unique_ptr<plat::Window> window = OpenHiddenWindow({}, &error);
     ASSERT_TRUE(window) << error;
     g_sysWindow = window.get();
     sysSetIcon(&icon, 0);
@@ -178,10 +177,8 @@ protected:
         m_oldClock = sysSetClockSource(TestClock);
         g_nowUs = 0;
         sysTimerInit();
-        plat::WindowDesc desc;
-        desc.hidden = true;
         std::string error;
-        window = plat::Window::Create(desc, &error);
+        window = OpenHiddenWindow({}, &error);
         ASSERT_TRUE(window) << error;
         g_sysWindow = window.get();
     }

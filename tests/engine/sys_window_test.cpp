@@ -39,8 +39,9 @@
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "tests/engine/cursor_files.h"
-#include "tests/engine/temp_folder.h"
 #include "tests/platform/input/synthetic_input.h"
+#include "tests/support/hidden_window.h"
+#include "tests/support/temp_folder.h"
 #include "tests/platform/local_http_server.h"
 
 extern char** environ;
@@ -684,9 +685,7 @@ TEST_F(Shell, AnOuterWindowStaysTheHosts) {
     sysForgetFolders();
     RemoveProfGame();
     std::string error;
-    plat::WindowDesc desc;
-    desc.hidden = true;
-    auto host = plat::Window::Create(desc, &error);
+    auto host = OpenHiddenWindow({}, &error);
     ASSERT_TRUE(host) << error;
     ASSERT_EQ(sysInit(Record, host.get()), 0);
     started = true;

@@ -4,32 +4,23 @@
 
 #include "engine/core/debug_output.h"
 #include "tests/engine/sprite_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
-
-std::vector<std::string> s_log;
-void RecordLog(const char* text) { s_log.emplace_back(text); }
 
 class TextureCacheTest : public SpriteTest {
 protected:
     void SetUp() override {
         SpriteTest::SetUp();
-        s_log.clear();
-        m_previousSink = logSetOutputSink(RecordLog);
+        debugLog.Clear();
     }
     void TearDown() override {
-        logSetOutputSink(m_previousSink);
         g_texCacheLimit = 0;
         g_texCacheGap = 2097152;
         g_texCacheLoose = 0;
         SpriteTest::TearDown();
     }
-    int LogCount(const std::string& piece) const {
-        int n = 0;
-        for (const std::string& line : s_log)
-            if (line.find(piece) != std::string::npos) ++n;
-        return n;
-    }
+    int LogCount(const std::string& piece) const { return debugLog.Count(piece); }
     static std::vector<CCachedTexture*> Order() {
         std::vector<CCachedTexture*> out;
         for (CCachedTexture* t = g_grTextureCache.head; t; t = t->m_next) out.push_back(t);
@@ -40,7 +31,7 @@ protected:
         if (t) t->AddRef();
         return t;
     }
-    logOutputSink m_previousSink = nullptr;
+    LogCapture debugLog;
 };
 
 TEST_F(TextureCacheTest, TouchMovesATextureToTheMostRecentlyUsedEnd) {
@@ -173,7 +164,7 @@ TEST_F(TextureCacheTest, CleanupFreesFromTheLeastRecentlyUsedEnd) {
     EXPECT_FALSE(grTextureCacheActive());
 
     // Nothing to free: the first line only.
-    s_log.clear();
+    debugLog.Clear();
     TexturesCleanup(0);
     EXPECT_EQ(LogCount("TexturesCleanup: Queued sprites 0; Released textures 0"), 1);
     EXPECT_EQ(LogCount("Released sprites"), 0);

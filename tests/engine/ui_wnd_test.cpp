@@ -12,8 +12,8 @@
 #include "engine/ui/ui_wnd.h"
 #include "platform/audio/audio.h"
 #include "tests/engine/draw_fixture.h"
-#include "tests/engine/image_files.h"
 #include "tests/platform/input/synthetic_input.h"
+#include "tests/support/image_files.h"
 #include "tools/soundgen/sound_writer.h"
 
 namespace {

@@ -9,6 +9,8 @@
 #include "engine/graphics/sprite.h"
 #include "platform/window/message_box.h"
 #include "tests/engine/renderer_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -20,20 +22,6 @@
 #include <vector>
 
 namespace {
-
-// A w x h TGA picture, colour(x, y) as 0xAARRGGBB.
-template <class Colour>
-void WritePicture(const std::string& path, int w, int h, Colour colour) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::vector<uint8_t> bgra;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = colour(x, y);
-            bgra.insert(bgra.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)});
-        }
-    cTGAImage image;
-    ASSERT_EQ(image.Save(path.c_str(), bgra.data(), 32, w, -h), 0);
-}
 
 // A sheet of frames f00 .. f09, frame n the 2 x 2 rectangle at (2 n, 0)
 // (f02 left out when asked), each offset by (n, 1) in a 20 x 10 picture.
@@ -55,15 +43,10 @@ struct AnimationTest : RendererTest {
     void SetUp() override {
         RendererTest::SetUp();
         Open(320, 240);
-        s_log.clear();
-        m_oldSink = logSetOutputSink([](const char* text) { s_log += text; });
+        debugLog.Clear();
         WritePicture(dir.Path("atlas.tga"), 32, 32, [](int, int) { return 0xFFFFFFFFu; });
         dir.Write("sheet.xml", Sheet());
         dir.Write("gaps.xml", Sheet(true));
-    }
-    void TearDown() override {
-        logSetOutputSink(m_oldSink);
-        RendererTest::TearDown();
     }
     // An atlas animation over the sheet, its root's attributes and children
     // given.
@@ -91,8 +74,7 @@ struct AnimationTest : RendererTest {
     }
 
     plat::MessageBoxRecorder boxes;
-    static inline std::string s_log;
-    logOutputSink m_oldSink = nullptr;
+    LogCapture debugLog;
 };
 
 TEST(AnimationFiles, APathNamesItsFileOrItsFoldersDataFile) {
@@ -345,16 +327,16 @@ TEST_F(AnimationTest, FaultyAnimationsDoNotPlayAndAreLogged) {
         std::filesystem::remove(dir.Path("anim/data.xml"));
         if (!c.file.empty()) dir.Write("anim/data.xml", c.file);
         boxes.Clear();
-        s_log.clear();
+        debugLog.Clear();
         std::unique_ptr<CAnimation> a(CreateAnimation("anim", true));
-        EXPECT_NE(s_log.find("it does not play"), std::string::npos) << s_log;
-        const size_t logged = s_log.size();
+        EXPECT_NE(debugLog.Text().find("it does not play"), std::string::npos) << debugLog.Text();
+        const size_t logged = debugLog.Text().size();
         for (int i = 0; i < 100; ++i) a->Update(1000.0f);
         a->Play(3, 0);
         a->Draw();
         EXPECT_EQ(a->GetCurrentFrame(), 0);
         EXPECT_EQ(a->GetDuration(), 0.0f);
-        EXPECT_EQ(s_log.size(), logged) << "logged once";
+        EXPECT_EQ(debugLog.Text().size(), logged) << "logged once";
         if (c.box) {
             ASSERT_FALSE(boxes.Boxes().empty());
             EXPECT_EQ(boxes.Boxes()[0].text, c.box);
@@ -374,7 +356,7 @@ TEST_F(AnimationTest, FaultyAnimationsDoNotPlayAndAreLogged) {
 TEST_F(AnimationTest, HugeRangesAreCutAndHugeStepsEnd) {
     auto a = Atlas("", "<animation patern=\"f%02d\" from=\"-2147483648\" to=\"2147483647\" loop=\"2000000000\"/>");
     EXPECT_LE(a->GetFrameCount(), 10000);
-    EXPECT_NE(s_log.find("left out"), std::string::npos);
+    EXPECT_NE(debugLog.Text().find("left out"), std::string::npos);
     auto fast = Atlas("speed=\"1000000000\" patern=\"f%02d\" from=\"0\" to=\"3\"", "");
     fast->Update(1e6f);
     EXPECT_TRUE(fast->IsPlaying());
@@ -488,7 +470,7 @@ TEST_F(AnimationTest, TheDemoSparkLoadsAndLoops) {
     spark->Update(spark->GetDuration() + 0.01f);
     EXPECT_TRUE(spark->IsPlaying());
     EXPECT_TRUE(boxes.Boxes().empty());
-    EXPECT_EQ(s_log.find("ERROR"), std::string::npos) << s_log;
+    EXPECT_EQ(debugLog.Text().find("ERROR"), std::string::npos) << debugLog.Text();
 }
 
 // Every animation the worker lists name loads as four 48 x 56 frame pictures.

@@ -6,6 +6,7 @@
 #include "engine/graphics/image.h"
 #include "framework/text_label_bm.h"
 #include "tests/engine/draw_fixture.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,7 @@ struct CheckBoxDrawTest : DrawTest {
         g_grSpriteTable.DeleteAll();
         DrawTest::TearDown();
     }
-    void Picture(const std::string& path, int w, int h) {
-        std::vector<uint8_t> bgra(size_t(w) * h * 4, 0xFF);
-        cTGAImage image;
-        ASSERT_EQ(image.Save(dir.Path(path).c_str(), bgra.data(), 32, w, -h), 0);
-    }
+    void Picture(const std::string& path, int w, int h) { WritePicture(dir.Path(path), w, h); }
     // Each quad drawn as "width@x,y", in drawing order.
     std::vector<std::string> Drawn() {
         root->DrawTree();

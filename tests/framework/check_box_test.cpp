@@ -9,6 +9,7 @@
 #include "framework/draw_object.h"
 #include "framework/text_label_bm.h"
 #include "tests/framework/sound_fixture.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,6 @@
 #include <vector>
 
 namespace {
-
-void WritePicture(const std::string& path, int w, int h) {
-    std::vector<uint8_t> bgra(size_t(w) * h * 4, 0xFF);
-    cTGAImage image;
-    ASSERT_EQ(image.Save(path.c_str(), bgra.data(), 32, w, -h), 0);
-}
 
 // Line height 20; 'A' advances 10 pixels, the space 5.
 const char kFont[] = R"(<?xml version="1.0"?>

@@ -5,6 +5,7 @@
 #include "engine/graphics/image.h"
 #include "engine/graphics/sprite.h"
 #include "tests/engine/renderer_fixture.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,6 @@
 #include <vector>
 
 namespace {
-
-// A w x h TGA picture: the left half in one 0xAARRGGBB colour, the right
-// half in another.
-void WritePicture(const std::string& path, int w, int h, uint32_t left, uint32_t right) {
-    std::vector<uint8_t> bgra;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = x < w / 2 ? left : right;
-            bgra.insert(bgra.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)});
-        }
-    cTGAImage image;
-    ASSERT_EQ(image.Save(path.c_str(), bgra.data(), 32, w, -h), 0);
-}
 
 const uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
 
@@ -34,7 +22,7 @@ struct DrawObjectTest : RendererTest {
     void SetUp() override {
         RendererTest::SetUp();
         Open(800, 600);
-        WritePicture("pic.tga", 8, 4, kRed, kGreen);
+        WritePicture("pic.tga", 8, 4, [](int x, int) { return x < 4 ? kRed : kGreen; });  // left half red
         grBeginScene();
     }
     void TearDown() override {
@@ -158,7 +146,7 @@ struct DrawObjectPixels : PixelTest {
     void SetUp() override {
         PixelTest::SetUp();
         OpenGl(64, 64);
-        WritePicture("pic.tga", 8, 4, kRed, kGreen);
+        WritePicture("pic.tga", 8, 4, [](int x, int) { return x < 4 ? kRed : kGreen; });  // left half red
         grBeginScene();
     }
     void TearDown() override {

@@ -6,7 +6,8 @@
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "scene_probes.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/hidden_window.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -61,17 +62,8 @@ public:
 
 // The renderer opened on a recording device in a hidden window; each test
 // draws one or more frames through the scene root.
-class DrawTreeTest : public ::testing::Test {
+class DrawTreeTest : public HiddenWindowSuite<> {
 protected:
-    static void SetUpTestSuite() {
-        plat::WindowDesc desc;
-        desc.hidden = true;
-        std::string error;
-        s_window = plat::Window::Create(desc, &error);
-        ASSERT_TRUE(s_window) << error;
-    }
-    static void TearDownTestSuite() { s_window.reset(); }
-
     void SetUp() override {
         Log().clear();
         // The renderer's error log goes to the current folder.
@@ -108,10 +100,8 @@ protected:
     char m_oldFolder[4096] = {};
     plat::RecordingDevice* rec = nullptr;
     Layer root{"root"};
-    static std::unique_ptr<plat::Window> s_window;
 };
 
-std::unique_ptr<plat::Window> DrawTreeTest::s_window;
 
 TEST_F(DrawTreeTest, ChildrenBackToFrontThenTheLayerAboveThem) {
     Layer* inner = new Layer("inner");

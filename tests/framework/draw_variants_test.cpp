@@ -4,6 +4,7 @@
 #include "engine/graphics/image.h"
 #include "engine/graphics/sprite.h"
 #include "tests/engine/renderer_fixture.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +16,6 @@
 
 namespace {
 
-// A w x h TGA picture of one 0xAARRGGBB colour, or of colour(x, y).
-template <class Colour>
-void WritePicture(const std::string& path, int w, int h, Colour colour) {
-    const size_t slash = path.rfind('/');
-    if (slash != std::string::npos) std::filesystem::create_directories(path.substr(0, slash));
-    std::vector<uint8_t> bgra;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = colour(x, y);
-            bgra.insert(bgra.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)});
-        }
-    cTGAImage image;
-    ASSERT_EQ(image.Save(path.c_str(), bgra.data(), 32, w, -h), 0);
-}
-void WritePicture(const std::string& path, int w, int h, uint32_t c) {
-    WritePicture(path, w, h, [c](int, int) { return c; });
-}
 
 const char* const kParts[] = {"top_left", "top",         "top_right", "left",        "center",
                               "right",    "bottom_left", "bottom",    "bottom_right"};

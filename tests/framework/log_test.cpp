@@ -1,6 +1,7 @@
 #include "framework/log.h"
 
 #include "engine/core/debug_output.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string MakeTempDir() {
-    char name[] = "/tmp/framework_log_XXXXXX";
-    return mkdtemp(name) ? name : "";
-}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -33,8 +29,9 @@ void Record(const char* text) { g_output += text; }
 // The run's log is made once per process, so its first use is watched in a
 // child process started in a fresh folder.
 TEST(LogFile, FirstUseReplacesLogTxtAndWritesEveryLine) {
-    std::string dir = MakeTempDir();
-    ASSERT_FALSE(dir.empty());
+    TempFolder folder("framework_log");
+    ASSERT_TRUE(folder.Made());
+    const std::string& dir = folder.Path();
     std::ofstream(dir + "/log.txt") << "an older run\n";
     EXPECT_EXIT(
         {
@@ -56,8 +53,6 @@ TEST(LogFile, FirstUseReplacesLogTxtAndWritesEveryLine) {
     EXPECT_EQ(ReadFile(dir + "/log.txt"),
               "##### LOG #####\nERROR: x=5\na\nERROR: e\nWARNING: w!\nends its own line\nWARNING: " +
                   std::string(1014, 'z') + "\n");
-    std::remove((dir + "/log.txt").c_str());
-    rmdir(dir.c_str());
 }
 
 TEST(LogFile, AFileThatCannotBeOpenedStillFeedsTheDebugOutput) {

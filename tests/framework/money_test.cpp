@@ -1,6 +1,7 @@
 #include "framework/money.h"
 
 #include "engine/core/debug_output.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +30,10 @@ Items Entries(const SMoney& m) {
     return items;
 }
 
-std::string g_output;
-void Record(const char* text) { g_output += text; }
-
 // Captures the debug output for one test.
 class MoneyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_output.clear();
-        m_old = logSetOutputSink(Record);
-    }
-    void TearDown() override { logSetOutputSink(m_old); }
-    logOutputSink m_old = nullptr;
+    LogCapture debugLog;
 };
 
 }  // namespace
@@ -68,7 +61,7 @@ TEST_F(MoneyTest, Arithmetic) {
     EXPECT_EQ(Entries(m), (Items{{"Gold", 5}}));
     m += m;
     EXPECT_EQ(Entries(m), (Items{{"Gold", 10}}));
-    EXPECT_EQ(g_output, "");
+    EXPECT_EQ(debugLog.Text(), "");
 }
 
 TEST_F(MoneyTest, DivisionByZeroIsRefusedAndReported) {
@@ -77,13 +70,13 @@ TEST_F(MoneyTest, DivisionByZeroIsRefusedAndReported) {
     EXPECT_EQ(Entries(q), Entries(m));
     // The first message of a run also starts the log with its header.
     const std::string line = "ERROR: an amount of goods divided by 0: left unchanged\n";
-    EXPECT_TRUE(g_output == line || g_output == "##### LOG #####\n" + line) << g_output;
+    EXPECT_TRUE(debugLog.Text() == line || debugLog.Text() == "##### LOG #####\n" + line) << debugLog.Text();
 
-    g_output.clear();
+    debugLog.Clear();
     SResCount c = 9;
     c /= 0;
     EXPECT_EQ(int(c), 9);
-    EXPECT_EQ(g_output, "ERROR: amount 9 divided by 0: left unchanged\n");    // the log exists by now
+    EXPECT_EQ(debugLog.Text(), "ERROR: amount 9 divided by 0: left unchanged\n");    // the log exists by now
 }
 
 TEST_F(MoneyTest, TrySubtractIsAllOrNothing) {
@@ -152,7 +145,7 @@ TEST_F(MoneyTest, CopiesAreIndependentAndLookupInserts) {
 
 TEST_F(MoneyTest, DumpAndStreamOutput) {
     Make({{"food", 3}, {"Gold", -2}}).Dump();
-    EXPECT_EQ(g_output, "Gold : -2\nfood : 3\n");    // byte order: capitals first
+    EXPECT_EQ(debugLog.Text(), "Gold : -2\nfood : 3\n");    // byte order: capitals first
 
     // A stream with digit grouping still gets the plain integer.
     struct Grouping : std::numpunct<char> {

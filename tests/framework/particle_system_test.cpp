@@ -11,6 +11,7 @@
 #include "framework/layer.h"
 #include "particles/emitter.h"
 #include "tests/engine/renderer_fixture.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -281,9 +282,6 @@ TEST_F(ParticleNodeTest, AWarmUpLongerThanTheEffectRemovesTheNodeOnceItIsInALaye
     EXPECT_NEAR(RemovedAfter(layer, node, 0.03f, 1.0f), 0.03f, 0.001f);
 }
 
-std::vector<std::string> s_debug;
-void RecordDebug(const char* text) { s_debug.push_back(text); }
-
 TEST_F(ParticleNodeTest, UnusableFilesAreReportedAndShowNothing) {
     struct Case {
         const char* name;
@@ -301,17 +299,21 @@ TEST_F(ParticleNodeTest, UnusableFilesAreReportedAndShowNothing) {
     };
     for (const Case& c : cases) {
         if (c.text) dir.Write(c.file, c.text);
-        s_debug.clear();
-        const logOutputSink previous = logSetOutputSink(RecordDebug);
-        testing::internal::CaptureStdout();
-        auto* node = new CPraticleSystem(c.file, true, 0.5f);
-        const std::string out = testing::internal::GetCapturedStdout();
-        logSetOutputSink(previous);
+        CPraticleSystem* node = nullptr;
+        std::string out;
+        std::vector<std::string> debug;
+        {
+            LogCapture log;
+            testing::internal::CaptureStdout();
+            node = new CPraticleSystem(c.file, true, 0.5f);
+            out = testing::internal::GetCapturedStdout();
+            debug = log.Lines();
+        }
         EXPECT_EQ(out, c.out) << c.name;
         if (!c.debug.empty()) {
-            EXPECT_EQ(s_debug, std::vector<std::string>{c.debug}) << c.name;
+            EXPECT_EQ(debug, std::vector<std::string>{c.debug}) << c.name;
         } else {
-            EXPECT_FALSE(s_debug.empty()) << c.name << ": the library's reason";
+            EXPECT_FALSE(debug.empty()) << c.name << ": the library's reason";
         }
         EXPECT_EQ(node->GetEmitter(), nullptr) << c.name;
         EXPECT_EQ(node->GetTime(), 0) << c.name;

@@ -11,6 +11,7 @@
 #include "framework/layer.h"
 #include "framework/sound_manager.h"
 #include "tests/engine/sound_fixture.h"
+#include "tests/support/log_capture.h"
 
 class SoundSceneTest : public sound_test::SoundTest {
 protected:
@@ -18,8 +19,7 @@ protected:
 
     void SetUp() override {
         sound_test::SoundTest::SetUp();
-        s_output.clear();
-        m_oldSink = logSetOutputSink(Record);
+        debugLog.Clear();
         root = new CLayer();
         root->AddChild(CSoundManager::Get(), 0);
     }
@@ -31,7 +31,6 @@ protected:
         EXPECT_TRUE(manager->GetPlayers().empty()) << "a player outlived its test";
         manager->StopAllActions();
         manager->UpdateActions(0.0f);
-        logSetOutputSink(m_oldSink);
         sound_test::SoundTest::TearDown();
     }
 
@@ -83,10 +82,7 @@ protected:
     static float EngineVolume(const CSoundPlayer* p) { return p->GetSound() ? p->GetSound()->volume : -1.0f; }
     static bool EnginePlays(const CSoundPlayer* p) { return sndIsPlaying(p->GetSound()) != 0; }
 
-    static void Record(const char* text) { s_output += text; }
-
     CLayer* root = nullptr;
     std::vector<CSoundPlayer*> loose;    // players outside the scene, deleted by the fixture
-    static inline std::string s_output;
-    logOutputSink m_oldSink = nullptr;
+    LogCapture debugLog;
 };

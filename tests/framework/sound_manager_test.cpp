@@ -225,8 +225,8 @@ TEST_F(SoundManagerTest, AMissingFileGivesASilentPlayerAndALine) {
     auto* p = new CSoundPlayer("data/sounds/none.wav", kSoundLevelMusic, 1.0f, true, true, false);
     auto* q = new CSoundPlayer("data/sounds/text.txt", kSoundEffect, 1.0f, true, false, false);
     loose = {p, q};
-    EXPECT_NE(s_output.find("No sound file, data/sounds/none.wav\n"), std::string::npos) << s_output;
-    EXPECT_NE(s_output.find("No sound file, data/sounds/text.txt\n"), std::string::npos) << s_output;
+    EXPECT_NE(debugLog.Text().find("No sound file, data/sounds/none.wav\n"), std::string::npos) << debugLog.Text();
+    EXPECT_NE(debugLog.Text().find("No sound file, data/sounds/text.txt\n"), std::string::npos) << debugLog.Text();
     EXPECT_EQ(q->GetSound(), nullptr);
     Step(3);
     p->Pause();

@@ -89,7 +89,7 @@ TEST_F(SoundTableTest, AttributesGiveVolumeLoopAndBalance) {
         EXPECT_EQ(p->IsLooping(), c.loop);
         EXPECT_FALSE(p->IsPlaying());
     }
-    EXPECT_TRUE(s_output.empty()) << s_output;    // every file was found
+    EXPECT_TRUE(debugLog.Text().empty()) << debugLog.Text();    // every file was found
 }
 
 TEST_F(SoundTableTest, NamesAreComparedAsTheyStand) {
@@ -133,7 +133,7 @@ TEST_F(SoundTableTest, MissingBrokenOrStrangeTablesFindNothing) {
 
     const CSoundTable broken = CSoundTable::FromText(R"(<sounds><sound name="Click" file="a.wav"/><sound name=)");
     EXPECT_EQ(Make(broken, "Click"), nullptr);
-    EXPECT_NE(s_output.find("Sounds table"), std::string::npos) << s_output;
+    EXPECT_NE(debugLog.Text().find("Sounds table"), std::string::npos) << debugLog.Text();
 
     const struct {
         const char* text;
@@ -188,7 +188,7 @@ TEST_F(SoundTableTest, TheGameTableNamesFilesThatLoad) {
         EXPECT_GT(p->GetVolume(), 0.0f);
     }
     EXPECT_GT(entries, 10);
-    EXPECT_TRUE(s_output.empty()) << s_output;
+    EXPECT_TRUE(debugLog.Text().empty()) << debugLog.Text();
 
     // Names the game asks for.
     for (const char* name : {"Click", "MouseEnter", "MouseTick", "ClickDisabledInvalid", "ScrollAppear",

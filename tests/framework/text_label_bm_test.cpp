@@ -9,6 +9,7 @@
 #include "engine/graphics/image.h"
 #include "platform/window/message_box.h"
 #include "tests/engine/draw_fixture.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +47,7 @@ std::string TestFont(int base = 24, bool withBackslashN = true) {
            "</chars>\n<kernings><kerning first=\"65\" second=\"66\" amount=\"-2\"/></kernings>\n</font>\n";
 }
 
-void WritePage(const std::string& path) {
-    std::vector<uint8_t> bgra(64 * 16 * 4, 0xFF);
-    cTGAImage image;
-    ASSERT_EQ(image.Save(path.c_str(), bgra.data(), 32, 64, -16), 0);
-}
+void WritePage(const std::string& path) { WritePicture(path, 64, 16); }
 
 TEST(BitmapFontReader, ReadsGlyphsKerningsAndTheFirstPage) {
     const std::string text = TestFont();

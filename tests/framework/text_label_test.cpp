@@ -9,6 +9,7 @@
 #include "engine/graphics/graph_font.h"
 #include "engine/graphics/image.h"
 #include "tests/engine/draw_fixture.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,7 @@ void WriteFont10(const std::string& folder) {
     for (int c = 'A'; c <= 'Z'; ++c) codes.push_back(c);
     codes.push_back(0x416);
     const int w = int(codes.size()) * 10, h = 20;
-    std::vector<uint8_t> bgra(size_t(w) * h * 4, 0xFF);
-    cTGAImage image;
-    ASSERT_EQ(image.Save((folder + "/f10.tga").c_str(), bgra.data(), 32, w, -h), 0);
+    ASSERT_NO_FATAL_FAILURE(WritePicture(folder + "/f10.tga", w, h));
     std::ofstream fh(folder + "/f10.fh");
     fh << 4096 << " " << h << " " << codes.size() << "\n";
     for (size_t i = 0; i < codes.size(); ++i) fh << codes[i] << " " << i * 10 << " 0 0 10 0\n";

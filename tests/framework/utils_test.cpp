@@ -1,5 +1,6 @@
 #include "framework/checked_cast.h"
 #include "engine/core/debug_output.h"
+#include "tests/support/log_capture.h"
 #include "framework/trace.h"
 #include "framework/utils.h"
 #include "tests/support/comma_locale.h"
@@ -12,17 +13,9 @@
 
 namespace {
 
-std::string g_output;
-void Record(const char* text) { g_output += text; }
-
 class Output : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_output.clear();
-        m_old = logSetOutputSink(Record);
-    }
-    void TearDown() override { logSetOutputSink(m_old); }
-    logOutputSink m_old = nullptr;
+    LogCapture debugLog;
 };
 
 }  // namespace
@@ -106,10 +99,10 @@ TEST_F(Output, CheckedCast) {
     EXPECT_EQ(CheckedCast<Derived>(static_cast<Base*>(&o)), nullptr);
     EXPECT_EQ(CheckedCast<Base>(static_cast<Base*>(nullptr)), nullptr);
     EXPECT_EQ(CheckedCast<Base>(b), b);
-    EXPECT_EQ(g_output, "");    // a plain mismatch is no failure
+    EXPECT_EQ(debugLog.Text(), "");    // a plain mismatch is no failure
 
     ReportCastFailure(reinterpret_cast<const void*>(0x1234abcd));
-    EXPECT_EQ(g_output, "cast(0x1234abcd): an unknown exception has caught.\n\n");
+    EXPECT_EQ(debugLog.Text(), "cast(0x1234abcd): an unknown exception has caught.\n\n");
 }
 
 TEST_F(Output, TraceValues) {
@@ -126,7 +119,7 @@ TEST_F(Output, TraceValues) {
         TraceValue(2.5);
         TraceValue(vec2(1, -0.5f));
     }
-    EXPECT_EQ(g_output,
+    EXPECT_EQ(debugLog.Text(),
               "key = 42\nkey = -7\nkey = 18446744073709551615\nkey = true\nkey = text\nkey = str\n"
               "key = (null)\nkey = 2.500000\nkey = (1.000000, -0.500000)\n");
 }
@@ -137,14 +130,14 @@ TEST_F(Output, TraceOfAnXmlNodeAndOfALongText) {
     TraceName = "node";
     TraceValue(doc.child("node"));
     // The printed node ends its last line: no empty line after it.
-    EXPECT_EQ(g_output, "node = <node name=\"a\">\n\t<child />\n</node>\n");
+    EXPECT_EQ(debugLog.Text(), "node = <node name=\"a\">\n\t<child />\n</node>\n");
 
-    g_output.clear();
+    debugLog.Clear();
     TraceName = "long";
     TraceValue(std::string(20000, 'x'));
-    EXPECT_EQ(g_output.size(), 10239u);    // cut to the trace buffer, the line end kept
-    EXPECT_EQ(g_output.compare(0, 7, "long = "), 0);
-    EXPECT_EQ(g_output.back(), '\n');
+    EXPECT_EQ(debugLog.Text().size(), 10239u);    // cut to the trace buffer, the line end kept
+    EXPECT_EQ(debugLog.Text().compare(0, 7, "long = "), 0);
+    EXPECT_EQ(debugLog.Text().back(), '\n');
 }
 
 TEST_F(Output, TraceScopesShowTheirDepth) {
@@ -155,6 +148,6 @@ TEST_F(Output, TraceScopesShowTheirDepth) {
             TraceScope innermost("objects");
         }
     }
-    EXPECT_EQ(g_output, "load BEGIN\n|level BEGIN\n||objects BEGIN\n||objects END\n|level END\nload END\n");
+    EXPECT_EQ(debugLog.Text(), "load BEGIN\n|level BEGIN\n||objects BEGIN\n||objects END\n|level END\nload END\n");
     EXPECT_EQ(TraceDepth, 0);
 }

@@ -37,7 +37,7 @@ TEST_F(ProfileTest, MissingFilesReadAsEmpty) {
 TEST_F(ProfileTest, ADamagedListIsReadAsFarAsItGoesAndKept) {
     for (const char* text : kDamaged) {
         NewRun();
-        Log().clear();
+        ClearLog();
         const std::string bytes(text, text[0] == '\x89' ? 16 : std::char_traits<char>::length(text));
         Write("profiles.xml", bytes);
         const std::vector<std::string> keys = GetProfileKeys();

@@ -13,20 +13,9 @@
 #include "engine/graphics/image.h"
 #include "engine/graphics/sprite.h"
 #include "tests/engine/renderer_fixture.h"
+#include "tests/support/pictures.h"
 
 namespace {
-
-// A picture file of w x h, pixel(x, y) giving 0xAARRGGBB.
-void WritePicture(const std::string& path, int w, int h, const std::function<uint32_t(int, int)>& pixel) {
-    std::vector<uint8_t> bgra;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = pixel(x, y);
-            bgra.insert(bgra.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)});
-        }
-    cTGAImage image;
-    ASSERT_EQ(image.Save(path.c_str(), bgra.data(), 32, w, -h), 0);
-}
 
 TEST(LogoShineSweeps, CountedSweepsStopByThemselvesAndEndlessOnesOnlyByStop) {
     // No pictures (and no renderer): the sweep's clock alone.

@@ -15,6 +15,7 @@
 #include "frontend/player_profile.h"
 #include "tests/engine/user_fixture.h"
 #include "tests/support/comma_locale.h"
+#include "tests/support/log_capture.h"
 
 class ProfileTest : public UserTest {
 protected:
@@ -25,11 +26,9 @@ protected:
         Restart();
         CIniValue::ForgetCachedValues();
         NewRun();
-        Log().clear();
-        m_oldSink = logSetOutputSink(&Capture);
+        ClearLog();
     }
     void TearDown() override {
-        logSetOutputSink(m_oldSink);
         ForgetProfileStore();
         CIniValue::ForgetCachedValues();
         UserTest::TearDown();
@@ -58,14 +57,12 @@ protected:
         Write("profiles.xml", text + "</profiles>\n");
     }
 
-    static std::string& Log() {
-        static std::string log;
-        return log;
-    }
+    // The debug output since SetUp or the last ClearLog.
+    std::string Log() const { return m_log.Text(); }
+    void ClearLog() { m_log.Clear(); }
 
 private:
     std::string Relative(const std::string& name) const { return "home/data/Profiles/" + name; }
-    static void Capture(const char* text) { Log() += text; }
-    logOutputSink m_oldSink = nullptr;
+    LogCapture m_log;
 };
 

@@ -8,26 +8,22 @@
 #include "engine/core/debug_output.h"
 #include "gameobjects/resource.h"
 #include "tests/engine/user_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
-
-std::string s_log;
-void Record(const char* text) { s_log += text; }
 
 struct ResourceTableTest : UserTest {
     void SetUp() override {
         UserTest::SetUp();
         g_resourceTable.clear();
-        s_log.clear();
-        m_oldSink = logSetOutputSink(Record);
+        debugLog.Clear();
     }
     void TearDown() override {
-        logSetOutputSink(m_oldSink);
         g_resourceTable.clear();
         UserTest::TearDown();
     }
     void WriteTable(const std::string& rows) { dir.Write("data/Resourses.xml", "<resourses>" + rows + "</resourses>"); }
-    logOutputSink m_oldSink = nullptr;
+    LogCapture debugLog;
 };
 
 const char* const kRows =
@@ -58,7 +54,7 @@ TEST_F(ResourceTableTest, RowsAreReadInOrderWithTheirAttributes) {
     EXPECT_EQ(CResource("Gold").GetInfo()->m_sell, 1);
     EXPECT_EQ(CResource(2).GetInfo()->m_sell, 100);
     EXPECT_EQ(CResource(3).GetName(), "Stone");
-    EXPECT_NE(s_log.find("node = "), std::string::npos);  // each row traced
+    EXPECT_NE(debugLog.Text().find("node = "), std::string::npos);  // each row traced
 }
 
 TEST_F(ResourceTableTest, PathsPutTheCountIntoTheRowsPattern) {
@@ -78,7 +74,7 @@ TEST_F(ResourceTableTest, PathsPutTheCountIntoTheRowsPattern) {
         EXPECT_EQ(r.GetIconPath(c.n), c.icon) << c.name;
         EXPECT_EQ(r.GetArtPath(c.n), c.art) << c.name;
     }
-    EXPECT_NE(s_log.find("Resource Odd: the picture pattern \"data/%s.png\" is not one integer conversion"), std::string::npos);
+    EXPECT_NE(debugLog.Text().find("Resource Odd: the picture pattern \"data/%s.png\" is not one integer conversion"), std::string::npos);
     EXPECT_EQ(CResource("Missing").GetInfo(), nullptr);
     EXPECT_EQ(CResource("Missing").GetName(), "");
     EXPECT_EQ(CResource(-1).GetInfo(), nullptr);
@@ -87,7 +83,7 @@ TEST_F(ResourceTableTest, PathsPutTheCountIntoTheRowsPattern) {
 
 TEST_F(ResourceTableTest, TheFileIsReadOnceAndAMissingOneIsTriedAgain) {
     EXPECT_EQ(CResource::GetCount(), 0);
-    EXPECT_NE(s_log.find("Cannot read the resource table data/Resourses.xml"), std::string::npos);
+    EXPECT_NE(debugLog.Text().find("Cannot read the resource table data/Resourses.xml"), std::string::npos);
     WriteTable(kRows);
     EXPECT_EQ(CResource::GetCount(), 4);  // the empty table was filled now
     WriteTable(R"(<resourse name="Other"/>)");
@@ -100,7 +96,7 @@ TEST_F(ResourceTableTest, ABrokenFileKeepsTheRowsBeforeTheFault) {
     ASSERT_GE(CResource::GetCount(), 2);
     EXPECT_EQ(CResource(0).GetName(), "Gold");
     EXPECT_EQ(CResource(1).GetName(), "Log");
-    EXPECT_NE(s_log.find("Resource table data/Resourses.xml:"), std::string::npos);
+    EXPECT_NE(debugLog.Text().find("Resource table data/Resourses.xml:"), std::string::npos);
 }
 
 }  // namespace

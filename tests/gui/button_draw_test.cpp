@@ -11,6 +11,7 @@
 #include "framework/faid.h"
 #include "framework/text_label.h"
 #include "tests/engine/draw_fixture.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -75,11 +76,7 @@ struct ButtonDrawTest : DrawTest {
         g_grSpriteTable.DeleteAll();
         DrawTest::TearDown();
     }
-    void WritePicture(const std::string& path, int w, int h) {
-        std::vector<uint8_t> bgra(size_t(w) * h * 4, 0xFF);
-        cTGAImage image;
-        ASSERT_EQ(image.Save(dir.Path(path).c_str(), bgra.data(), 32, w, -h), 0);
-    }
+    void WritePicture(const std::string& path, int w, int h) { ::WritePicture(dir.Path(path), w, h); }
 };
 
 TEST_F(ButtonDrawTest, OrderMatricesAndLabelColour) {

@@ -12,6 +12,7 @@
 #include "framework/faid.h"
 #include "framework/text_label.h"
 #include "tests/framework/sound_fixture.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,6 @@ TEST(EventFlag, OrGivesANewFlagAndLeavesTheOldOne) {
         EXPECT_EQ(bool(result), c.want) << c.flag << " || " << c.b;
         EXPECT_EQ(bool(flag), c.flag);
     }
-}
-
-void WritePicture(const std::string& path, int w, int h) {
-    std::vector<uint8_t> bgra(size_t(w) * h * 4, 0xFF);
-    cTGAImage image;
-    ASSERT_EQ(image.Save(path.c_str(), bgra.data(), 32, w, -h), 0);
 }
 
 std::string Text(vec2 p) {

@@ -9,6 +9,7 @@
 #include "engine/graphics/sprite.h"
 #include "platform/window/message_box.h"
 #include "tests/engine/user_fixture.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,6 @@ struct LayoutTest : UserTest {
     void TearDown() override {
         g_grSpriteTable.DeleteAll();
         UserTest::TearDown();
-    }
-    static void WritePicture(const std::string& path, int w, int h) {
-        std::vector<uint8_t> bgra(size_t(w) * h * 4, 0xFF);
-        cTGAImage image;
-        ASSERT_EQ(image.Save(path.c_str(), bgra.data(), 32, w, -h), 0);
     }
     CGuiLayout* Layout(const std::string& xml) {
         dir.Write("data/menu/options.xml", xml);

@@ -10,6 +10,7 @@
 #include "framework/auto_place_layer.h"
 #include "framework/draw_object.h"
 #include "tests/framework/sound_fixture.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,6 @@
 #include <vector>
 
 namespace {
-
-void WritePicture(const std::string& path, int w, int h) {
-    std::vector<uint8_t> bgra(size_t(w) * h * 4, 0xFF);
-    cTGAImage image;
-    ASSERT_EQ(image.Save(path.c_str(), bgra.data(), 32, w, -h), 0);
-}
 
 std::string Text(vec2 v) { return std::to_string(std::lround(v.x)) + "," + std::to_string(std::lround(v.y)); }
 

@@ -12,6 +12,7 @@
 #include "framework/scene_root.h"
 #include "platform/window/message_box.h"
 #include "tests/engine/renderer_fixture.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,6 @@ struct Mover : IChildable, ITransformable {
     explicit Mover(vec2 pos) { Move(pos); }
 };
 
-// The position lines of the debug output; the engine's other notes are left out.
-std::string g_moves;
-void RecordDebug(const char* text) {
-    const std::string message = text;
-    if (message.find(": (") != std::string::npos && message.size() > 2 && message.substr(message.size() - 2) == ")\n")
-        g_moves += message;
-}
-
 const sColor4c kShade(0, 0, 0, 100);
 
 struct CorrectorTest : UserTest {
@@ -46,11 +39,9 @@ struct CorrectorTest : UserTest {
         layer = new CLayer();
         root->AddChild(layer);
         CSceneRoot::SetRoot(root);
-        g_moves.clear();
-        oldSink = logSetOutputSink(RecordDebug);
+        debugLog.Clear();
     }
     void TearDown() override {
-        logSetOutputSink(oldSink);
         CSceneRoot::SetRoot(nullptr);
         delete root;
         g_sysDebug = 0;
@@ -87,7 +78,16 @@ struct CorrectorTest : UserTest {
     CLayer* root = nullptr;
     CLayer* layer = nullptr;
     Mover* target = nullptr;
-    logOutputSink oldSink = nullptr;
+    // The position lines of the debug output; the engine's other notes are left out.
+    std::string Moves() const {
+        std::string moves;
+        for (const std::string& message : debugLog.Lines())
+            if (message.find(": (") != std::string::npos && message.size() > 2 &&
+                message.substr(message.size() - 2) == ")\n")
+                moves += message;
+        return moves;
+    }
+    LogCapture debugLog;
 };
 
 TEST(CorrectorNudge, DirectionByAngleFromTheCentre) {
@@ -170,7 +170,7 @@ TEST_F(CorrectorTest, DragAndArrowKeysMoveTheObjectWhileHeld) {
     EXPECT_EQ(target->GetPos(), vec2(107, 61));
 
     const std::string first = "btn: (101.000000, 50.000000)\nbtn: (111.000000, 60.000000)\n";
-    EXPECT_EQ(g_moves.substr(0, first.size()), first);
+    EXPECT_EQ(Moves().substr(0, first.size()), first);
 }
 
 TEST_F(CorrectorTest, ADrawObjectMovesByItsDrawingPosition) {
@@ -181,7 +181,7 @@ TEST_F(CorrectorTest, ADrawObjectMovesByItsDrawingPosition) {
     EXPECT_EQ(c->CFaid::GetPos(), vec2(25, 25));
     c->MoveBy(vec2(-2.5f, 3));
     EXPECT_EQ(sprite->GetPos(), vec2(37.5f, 43));
-    EXPECT_EQ(g_moves, "NONAME: (37.500000, 43.000000)\n");
+    EXPECT_EQ(Moves(), "NONAME: (37.500000, 43.000000)\n");
     // No source file: the position goes to Corrector.ini under the name.
     EXPECT_EQ(CIniValue("Corrector", "Corrector").GetPoint("NONAME", vec2(0, 0)), vec2(37.5f, 43));
 }
@@ -363,7 +363,7 @@ TEST_F(CorrectorTest, OutsideDeveloperModeItDoesNothing) {
     c->MoveBy(vec2(3, 3));
     EXPECT_EQ(target->GetPos(), vec2(100, 50));
     EXPECT_EQ(Read("data/a.xml"), "<Data><Image name=\"btn\" position=\"100,50\"/></Data>");
-    EXPECT_EQ(g_moves, "");
+    EXPECT_EQ(Moves(), "");
 
     g_sysDebug = 1;
     EXPECT_TRUE(Down(vec2(110, 50)));

@@ -8,6 +8,7 @@
 #include "engine/graphics/sprite.h"
 #include "framework/layer.h"
 #include "tests/engine/renderer_fixture.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,6 @@ namespace {
 
 const float kPi = 3.14159265f;
 const uint32_t kRed = 0xFFFF0000u, kBlack = 0xFF000000u;
-
-void WritePicture(const std::string& path, int w, int h, uint32_t argb) {
-    std::vector<uint8_t> bgra;
-    for (int i = 0; i < w * h; ++i)
-        bgra.insert(bgra.end(), {uint8_t(argb), uint8_t(argb >> 8), uint8_t(argb >> 16), uint8_t(argb >> 24)});
-    cTGAImage image;
-    ASSERT_EQ(image.Save(path.c_str(), bgra.data(), 32, w, -h), 0);
-}
 
 std::string Text(const std::vector<vec2>& points) {
     std::string s;

@@ -9,6 +9,7 @@
 #include "engine/graphics/sprite.h"
 #include "framework/draw_object.h"
 #include "tests/framework/sound_fixture.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +47,7 @@ struct SliderTest : SoundSceneTest {
     // A white picture named by its size, written on first use.
     std::string Picture(int w, int h) {
         const std::string name = "p" + std::to_string(w) + "x" + std::to_string(h) + ".tga";
-        std::vector<uint8_t> bgra(size_t(w) * h * 4, 0xFF);
-        cTGAImage image;
-        EXPECT_EQ(image.Save(dir.Path(name).c_str(), bgra.data(), 32, w, -h), 0);
+        WritePicture(dir.Path(name), w, h);
         return name;
     }
 

@@ -11,6 +11,8 @@
 #include "framework/text_label_bm.h"
 #include "tests/engine/user_fixture.h"
 #include "tests/framework/scene_probes.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +49,7 @@ struct TextEditTest : UserTest {
 
     void SetUp() override {
         UserTest::SetUp();
-        s_output.clear();
-        m_oldSink = logSetOutputSink(Record);
+        debugLog.Clear();
         dir.Write("game.ini", "[main]\r\ncurLang=en\r\n");
         dir.Write("f.fnt", FontText());
         WritePicture("f_0.tga", 16, 16);
@@ -59,14 +60,9 @@ struct TextEditTest : UserTest {
     void TearDown() override {
         delete root;
         g_grSpriteTable.DeleteAll();
-        logSetOutputSink(m_oldSink);
         UserTest::TearDown();
     }
-    void WritePicture(const std::string& name, int w, int h) {
-        std::vector<uint8_t> bgra(size_t(w) * h * 4, 0xFF);
-        cTGAImage image;
-        ASSERT_EQ(image.Save(dir.Path(name).c_str(), bgra.data(), 32, w, -h), 0);
-    }
+    void WritePicture(const std::string& name, int w, int h) { ::WritePicture(dir.Path(name), w, h); }
 
     // At (100, 50) of the root: a 100 x 30 field, so ten characters fit.
     CTextEdit* MakeEdit(const std::string& bg = "bg.tga") {
@@ -93,12 +89,9 @@ struct TextEditTest : UserTest {
     }
     static float Cursor(CTextEdit* e) { return e->GetCursorImage()->GetOpacity(); }
 
-    static void Record(const char* text) { s_output += text; }
-
     CLayer* root = nullptr;
     Listener listener;
-    static inline std::string s_output;
-    logOutputSink m_oldSink = nullptr;
+    LogCapture debugLog;
 };
 
 TEST_F(TextEditTest, PressesGiveAndTakeTheFocus) {
@@ -197,14 +190,14 @@ TEST_F(TextEditTest, TypedCharacters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "character " << c.ch);
         e->SetText(c.before);
-        s_output.clear();
+        debugLog.Clear();
         listener.calls.clear();
         Step(15);    // the cursor is in its hidden half
         ASSERT_EQ(Cursor(e), 0.0f);
         EXPECT_TRUE(Type(c.ch)) << "a focused field consumes every character";
         EXPECT_EQ(e->GetText(), c.after);
         EXPECT_EQ(e->GetLabel()->GetText(), c.after);
-        EXPECT_EQ(s_output, c.trace);
+        EXPECT_EQ(debugLog.Text(), c.trace);
         EXPECT_EQ(listener.calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{});
         EXPECT_EQ(Cursor(e), 1.0f) << "each character shows the cursor again";
     }

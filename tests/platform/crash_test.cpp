@@ -22,6 +22,7 @@
 
 #include "platform/crash/crash.h"
 #include "tests/platform/test_util.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -103,8 +104,8 @@ protected:
 
     fs::path Dump(int n) const { return m_dir / ("dump0.0." + std::to_string(n) + ".txt"); }
 
-    test_util::TempDir m_temp{"crash_test"};
-    const fs::path& m_dir = m_temp.Path();
+    TempFolder m_temp{"crash_test"};
+    const fs::path m_dir = m_temp.Path();
 };
 
 struct CrashCase {

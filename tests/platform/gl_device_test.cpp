@@ -17,6 +17,8 @@
 #include "platform/gpu/gl_device.h"
 #include "platform/window/window.h"
 #include "tests/platform/test_util.h"
+#include "tests/support/hidden_window.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -52,8 +54,7 @@ protected:
         WindowDesc wd;
         wd.width = kWidth;
         wd.height = kHeight;
-        wd.hidden = true;
-        window = Window::Create(wd, &error);
+        window = OpenHiddenWindow(wd, &error);
         ASSERT_TRUE(window) << error;
         DeviceDesc dd;
         dd.width = kWidth;
@@ -626,9 +627,7 @@ TEST_F(GlDeviceTest, ObjectsMayOutliveTheDevice) {
 
 TEST(GlDeviceStart, BadScreenSizeIsReported) {
     std::string error;
-    WindowDesc wd;
-    wd.hidden = true;
-    auto window = Window::Create(wd, &error);
+    auto window = OpenHiddenWindow({}, &error);
     ASSERT_TRUE(window) << error;
     DeviceDesc dd;
     dd.width = 0;
@@ -638,9 +637,7 @@ TEST(GlDeviceStart, BadScreenSizeIsReported) {
 
 TEST(GlDeviceStart, FullScreenTakesTheDesktopSize) {
     std::string error;
-    WindowDesc wd;
-    wd.hidden = true;
-    auto window = Window::Create(wd, &error);
+    auto window = OpenHiddenWindow({}, &error);
     ASSERT_TRUE(window) << error;
     DisplayMode desktop;
     ASSERT_TRUE(GetDesktopMode(&desktop));
@@ -700,7 +697,7 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<char>& byte
 // or another driver is never trusted: the program is compiled again and
 // the file written anew.
 TEST_F(GlDeviceTest, CompiledProgramsAreKeptBetweenStartsAndBadFilesAreRebuilt) {
-    test_util::TempDir cache("gl_programs");
+    TempFolder cache("gl_programs");
     ASSERT_TRUE(cache.Made());
     vb.reset();
     device.reset();
@@ -709,7 +706,7 @@ TEST_F(GlDeviceTest, CompiledProgramsAreKeptBetweenStartsAndBadFilesAreRebuilt) 
         DeviceDesc dd;
         dd.width = kWidth;
         dd.height = kHeight;
-        dd.programCache = cache.Path().string();
+        dd.programCache = cache.Path();
         device = CreateGlDevice(*window, dd, &error);
         EXPECT_TRUE(device) << error;
         if (!device) return 0;

@@ -20,6 +20,7 @@
 #include "platform/http/random_id.h"
 #include "tests/platform/http_test_util.h"
 #include "tests/platform/local_http_server.h"
+#include "tests/support/temp_folder.h"
 
 using plat::HttpCompletion;
 using plat::HttpError;
@@ -42,9 +43,8 @@ class HttpServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("no_proxy", "127.0.0.1,localhost", 1);  // a proxy from the environment must not take loopback
-        char tmpl[] = "/tmp/http_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_folder = tmpl;
+        ASSERT_TRUE(m_temp.Made());
+        m_folder = m_temp.Path();
         std::string error;
         m_service = plat::HttpService::Create(
             [this] {
@@ -58,9 +58,6 @@ protected:
 
     void TearDown() override {
         m_service.reset();
-        for (const std::string& name : ListFolder(m_folder))
-            unlink((m_folder + "/" + name).c_str());
-        rmdir(m_folder.c_str());
     }
 
     HttpRequestDesc Get(const std::string& target) {
@@ -122,6 +119,7 @@ protected:
     int m_wakes = 0;
     std::vector<HttpCompletion> m_others;  // completions taken while waiting for another
     testhttp::LocalHttpServer m_server;
+    TempFolder m_temp{"http_test"};
     std::string m_folder;
     std::unique_ptr<plat::HttpService> m_service;
 };

@@ -14,6 +14,7 @@
 
 #include "platform/mail/mail.h"
 #include "tests/platform/test_util.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ protected:
         return args;
     }
 
-    test_util::TempDir m_temp{"mail_test"};
-    const fs::path& m_dir = m_temp.Path();
+    TempFolder m_temp{"mail_test"};
+    const fs::path m_dir = m_temp.Path();
     // The fake client is the only xdg-email to be found.
     test_util::ScopedEnv m_path{"PATH", (m_dir / "bin").c_str()};
 };

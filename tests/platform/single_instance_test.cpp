@@ -14,6 +14,7 @@
 
 #include "platform/window/single_instance.h"
 #include "tests/platform/test_util.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_temp.Made()); }
     std::string Dir() const { return m_dir.string(); }
 
-    test_util::TempDir m_temp{"instance_test"};
-    const fs::path& m_dir = m_temp.Path();
+    TempFolder m_temp{"instance_test"};
+    const fs::path m_dir = m_temp.Path();
 };
 
 TEST_F(SingleInstanceTest, SecondStartFindsTheFirstAndAsksItToRaise) {

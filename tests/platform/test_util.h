@@ -3,31 +3,9 @@
 
 #include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 namespace test_util {
-
-// A fresh folder under /tmp, removed with everything in it.
-class TempDir {
-public:
-    explicit TempDir(const char* name) {
-        std::string pattern = std::string("/tmp/") + name + ".XXXXXX";
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-    bool Made() const { return !m_path.empty(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Sets (or, with null, removes) an environment variable while it lives.
 class ScopedEnv {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/window/window.h"
+#include "tests/support/hidden_window.h"
 
 namespace {
 
@@ -15,8 +16,7 @@ std::unique_ptr<plat::Window> OpenWindow() {
     desc.height = 100;
     desc.x = 15;
     desc.y = 25;
-    desc.hidden = true;
-    auto window = plat::Window::Create(desc, &error);
+    auto window = OpenHiddenWindow(desc, &error);
     EXPECT_TRUE(window) << error;
     return window;
 }

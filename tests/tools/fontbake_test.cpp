@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tools/fontbake/charset.h"
 
 extern char** environ;
@@ -55,25 +56,6 @@ int runFontbake(const std::vector<std::string>& args) {
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "fontbakeXXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  bool empty() const { return fs::is_empty(path_); }
-
- private:
-  std::string path_;
-};
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -356,29 +338,29 @@ TEST(FontbakeCharset, DefaultSetCoversTheGameTexts) {
 class FontbakeFiles : public ::testing::Test {
  protected:
   const std::string chars = "32-126,0xA0-0xFF,0x401,0x410-0x44F,U+27F6";
-  TempDir one, two;
+  TempFolder one{"fontbake"}, two{"fontbake"};
 };
 
 TEST_F(FontbakeFiles, GraphFontIsReproducibleAndReadsBack) {
-  for (const TempDir* d : {&one, &two}) {
-    ASSERT_EQ(runFontbake({"fh", "--font", kSans, "--size", "13", "--chars", chars, "--out", *d / "f"}), 0);
+  for (const TempFolder* d : {&one, &two}) {
+    ASSERT_EQ(runFontbake({"fh", "--font", kSans, "--size", "13", "--chars", chars, "--out", d->Path("f")}), 0);
   }
-  expectSameBytes(one / "f.fh", two / "f.fh");
-  expectSameBytes(one / "f.png", two / "f.png");
-  checkGraphFont(one / "", "f", charset(chars));
+  expectSameBytes(one.Path("f.fh"), two.Path("f.fh"));
+  expectSameBytes(one.Path("f.png"), two.Path("f.png"));
+  checkGraphFont(one.Path(""), "f", charset(chars));
 }
 
 TEST_F(FontbakeFiles, BitmapFontIsReproducibleAndReadsBack) {
-  for (const TempDir* d : {&one, &two}) {
-    ASSERT_EQ(runFontbake({"fnt", "--font", kBold, "--size", "15", "--chars", chars, "--out", *d / "f"}), 0);
+  for (const TempFolder* d : {&one, &two}) {
+    ASSERT_EQ(runFontbake({"fnt", "--font", kBold, "--size", "15", "--chars", chars, "--out", d->Path("f")}), 0);
   }
-  expectSameBytes(one / "f.fnt", two / "f.fnt");
-  expectSameBytes(one / "f_0.png", two / "f_0.png");
-  checkBitmapFont(one / "", "f", charset(chars));
+  expectSameBytes(one.Path("f.fnt"), two.Path("f.fnt"));
+  expectSameBytes(one.Path("f_0.png"), two.Path("f_0.png"));
+  checkBitmapFont(one.Path(""), "f", charset(chars));
 
   // DejaVu kerns "AV": the pair must come through with a pull-in.
   pugi::xml_document doc;
-  std::string text = readFile(one / "f.fnt");
+  std::string text = readFile(one.Path("f.fnt"));
   ASSERT_TRUE(doc.load_string(text.c_str()));
   pugi::xml_node av = doc.select_node("/font/kernings/kerning[@first='65' and @second='86']").node();
   ASSERT_TRUE(av);
@@ -390,9 +372,9 @@ TEST_F(FontbakeFiles, RefusesBadInputAndWritesNothing) {
     const char* what;
     std::vector<std::string> args;
   };
-  const std::string out = one / "f";
+  const std::string out = one.Path("f");
   const Case cases[] = {
-      {"no such font", {"fnt", "--font", one / "none.ttf", "--size", "12", "--out", out}},
+      {"no such font", {"fnt", "--font", one.Path("none.ttf"), "--size", "12", "--out", out}},
       {"not a font", {"fh", "--font", FONTBAKE_EXE, "--size", "12", "--out", out}},
       {"unknown format", {"bmp", "--font", kSans, "--size", "12", "--out", out}},
       {"size 0", {"fnt", "--font", kSans, "--size", "0", "--out", out}},
@@ -401,19 +383,19 @@ TEST_F(FontbakeFiles, RefusesBadInputAndWritesNothing) {
       {"value missing", {"fnt", "--font", kSans, "--out", out, "--size"}},
       {"bad character set", {"fnt", "--font", kSans, "--size", "12", "--chars", "65-", "--out", out}},
       {"code not in the font", {"fh", "--font", kSans, "--size", "12", "--chars", "65,0x4E00", "--out", out}},
-      {"folder missing", {"fh", "--font", kSans, "--size", "12", "--out", one / "no/such/f"}},
+      {"folder missing", {"fh", "--font", kSans, "--size", "12", "--out", one.Path("no/such/f")}},
   };
   for (const Case& c : cases) {
     EXPECT_NE(runFontbake(c.args), 0) << c.what;
-    EXPECT_TRUE(one.empty()) << c.what << " left files behind";
+    EXPECT_TRUE(fs::is_empty(one.Path())) << c.what << " left files behind";
   }
 }
 
 TEST_F(FontbakeFiles, SkipMissingLeavesTheCodeOut) {
   ASSERT_EQ(runFontbake({"fh", "--font", kSans, "--size", "12", "--chars", "65-70,0x4E00", "--skip-missing",
-                         "--out", one / "f"}),
+                         "--out", one.Path("f")}),
             0);
-  checkGraphFont(one / "", "f", charset("65-70"));
+  checkGraphFont(one.Path(""), "f", charset("65-70"));
 }
 
 // The committed fonts are complete and readable; bake_all.sh --check tells

@@ -14,6 +14,8 @@
 #include <set>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -26,9 +28,9 @@ std::string ReadAll(const fs::path& path) {
 }
 
 TEST(SoundgenData, CommittedDemoSoundsAreWhatTheToolMakes) {
-    char pattern[] = "/tmp/soundgen_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path out = pattern;
+    TempFolder folderMade("soundgen_test");
+    ASSERT_TRUE(folderMade.Made());
+    const fs::path out = folderMade.Path();
 
     std::string exe = SOUNDGEN_EXE, flag = "--demo", folder = out.string();
     char* argv[] = {exe.data(), flag.data(), folder.data(), nullptr};
@@ -52,7 +54,6 @@ TEST(SoundgenData, CommittedDemoSoundsAreWhatTheToolMakes) {
             EXPECT_TRUE(made.count(entry.path().filename().string())) << entry.path();
         }
     }
-    fs::remove_all(out);
 }
 
 }  // namespace

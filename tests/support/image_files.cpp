@@ -1,4 +1,4 @@
-#include "tests/engine/image_files.h"
+#include "tests/support/image_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -62,6 +62,17 @@ Bytes makePng(int width, int height, int colourType, int bitDepth, const Bytes& 
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+Bytes makeArgbPng(int width, int height, const std::function<uint32_t(int x, int y)>& argb) {
+    Bytes rows;
+    rows.reserve(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = argb(x, y);
+            rows.insert(rows.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)});
+        }
+    return makePng(width, height, PNG_COLOR_TYPE_RGB_ALPHA, 8, rows);
 }
 
 Bytes withPngChunk(const Bytes& png, const char* type, const Bytes& body, size_t offset) {

@@ -3,6 +3,7 @@
 // hand, PNG and JPEG files made with libpng's and libjpeg's encoders.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ Bytes makeTga(int type, int width, int height, int bits, const Bytes& pixels, ui
 // A PNG of the given colour type and depth from packed rows (top to bottom).
 Bytes makePng(int width, int height, int colourType, int bitDepth, const Bytes& rows, bool interlaced = false,
               const Bytes& paletteRgb = {}, const Bytes& transparency = {});
+
+// An 8-bit RGBA PNG, argb(x, y) giving each pixel as 0xAARRGGBB.
+Bytes makeArgbPng(int width, int height, const std::function<uint32_t(int x, int y)>& argb);
 
 // A copy of a PNG with one more chunk at `offset` (33: right after the
 // header chunk), its checksum made right.

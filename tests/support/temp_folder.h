@@ -1,6 +1,7 @@
 #pragma once
 // A folder of its own for a test's or a benchmark's files, under $TMPDIR
-// (else /tmp), removed with everything in it.
+// (or /tmp), removed with everything in it. The prefix names the folder, so
+// a stale one tells which test left it.
 
 #include <stdlib.h>
 
@@ -11,7 +12,7 @@
 
 class TempFolder {
 public:
-    explicit TempFolder(const char* prefix = "engine_test") {
+    explicit TempFolder(const char* prefix = "test") {
         const char* base = getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "_XXXXXX";
         if (mkdtemp(&pattern[0])) m_path = pattern;
@@ -23,6 +24,8 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
+    // Empty when the folder could not be made.
+    bool Made() const { return !m_path.empty(); }
     const std::string& Path() const { return m_path; }
     std::string Path(const std::string& relative) const { return m_path + "/" + relative; }
 
