@@ -495,7 +495,7 @@ TEST_F(AnimationTest, TheDemoWorkerAnimationsLoad) {
         EXPECT_GE(count, 13) << folder;
     }
     EXPECT_TRUE(boxes.Boxes().empty());
-    EXPECT_EQ(s_log.find("ERROR"), std::string::npos) << s_log;
+    EXPECT_EQ(debugLog.Text().find("ERROR"), std::string::npos) << debugLog.Text();
 }
 
 // --- pixels --------------------------------------------------------------------
