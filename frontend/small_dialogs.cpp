@@ -177,6 +177,12 @@ CWarningMenu::CWarningMenu(const std::string& textId) : CBoolMenu(textId) {
     }
     auto* bg = FindChild<CDrawObject>("bg");
     const float half = bg ? bg->GetSize().x / 2 : 0;
-    if (auto* yes = FindChild<CButton>("btnYes")) yes->Move(vec2(half, yes->GetPos().y));
+    if (auto* yes = FindChild<CButton>("btnYes")) {
+        yes->Move(vec2(half, yes->GetPos().y));
+        // A message is acknowledged, not answered.
+        if (CTextLabel<unsigned short>* label = yes->GetTextLabel())
+            if (auto* bm = dynamic_cast<CTextLabelBM<unsigned short>*>(label))
+                bm->SetText(CTranslation::Get().GetString("Dialog_Ok"));
+    }
     if (auto* text = FindChild<ITransformable>("text")) text->Move(vec2(-10, text->GetPos().y));
 }

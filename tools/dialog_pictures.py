@@ -33,6 +33,7 @@ def pictures():
     for state, fill in (("normal", (70, 130, 80)), ("covered", (90, 160, 100)), ("pressed", (50, 100, 60)),
                         ("disabled", (130, 124, 110))):
         add("dialog/button_%s.png" % state, 160, 44, g.box(160, 44, 10, fill, (24, 40, 28)))
+        add("dialog/button_small_%s.png" % state, 126, 44, g.box(126, 44, 10, fill, (24, 40, 28)))
     add("dialog/check_box.png", 28, 28, g.box(28, 28, 5, (240, 232, 210), INK))
     add("dialog/check_mark.png", 28, 28, g.tick(28, (40, 120, 40)))
     add("dialog/check_light.png", 28, 28, g.box(28, 28, 5, (255, 240, 160), (200, 170, 60)))

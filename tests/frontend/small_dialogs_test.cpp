@@ -63,6 +63,7 @@ TEST_F(SmallDialogTest, AWarningHasOneCentredButton) {
     auto* no = warning->FindChild<CButton>("btnNo");
     EXPECT_EQ(yes->GetPos().x, bgWidth / 2);
     EXPECT_FALSE(no->IsVisible());
+    EXPECT_EQ(yes->GetTextLabel()->GetText(), CTranslation::Get().GetString("Dialog_Ok")) << "acknowledged, not answered";
     EXPECT_EQ(warning->FindChild<ITransformable>("text")->GetPos().x, -10);
     // Where the hidden button was, nothing answers.
     Click(no);
