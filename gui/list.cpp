@@ -296,7 +296,7 @@ void CListGUI::HandleMouseDown(int button, vec2 pos, SEventHandled* handled) {
         m_clickPending = false;
         m_clickTime = 0;
         for (CListItem* row : rows) {
-            if (!row->Contains(pos)) continue;
+            if (!row->m_selectable || !row->Contains(pos)) continue;
             if (!*handled) {
                 *handled = true;
                 m_onDoubleClick.Run(row, nullptr, nullptr);
@@ -315,6 +315,7 @@ void CListGUI::HandleMouseDown(int button, vec2 pos, SEventHandled* handled) {
     CListItem* previous = nullptr;
     bool selectedOne = false;
     for (CListItem* row : rows) {
+        if (!row->m_selectable) continue;
         if (row->IsSelected()) previous = row;
         if (!*handled && row->Contains(pos)) {
             *handled = true;

@@ -22,6 +22,7 @@
 
 class CAutoPlaceLayer;
 class CDrawObjectChild;
+class CListGUI;
 
 class CListItem : public CLayer {
 public:
@@ -97,6 +98,14 @@ public:
 
     Event m_onSelect;
     Event m_onDeselect;
+
+    // Set by the screen that fills the list. A row that is not selectable
+    // ignores presses: the list neither selects nor deselects it, and a
+    // double click on it runs nothing. Rows are selectable unless a screen
+    // says otherwise, so lists that never set it behave as before.
+    bool m_selectable = true;
+    // The list the row was filled into, for handlers bound to the row.
+    CListGUI* m_list = nullptr;
 
 private:
     void FadeSelection(bool in);

@@ -28,6 +28,7 @@
 #include "gameobjects/cursor_layer.h"
 #include "gameobjects/menu_music_layer.h"
 #include "gameobjects/root_layer.h"
+#include "frontend/options_menu.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ int GameMain(int argc, const char* const* argv) {
 void GameInit() {
     LogMessage("GameInit begin");
     g_levelArgument = LevelArgument();
+    COptionsMenu::s_optionsChanged = &g_optionsChanged;
     std::srand(unsigned(std::time(nullptr)));
 
     const SGameOptions options = ReadGameOptions();

@@ -344,6 +344,24 @@ TEST_F(ListTest, APressSelectsTheRowUnderItOrKeepsTheSelection) {
     }
 }
 
+TEST_F(ListTest, ARowThatIsNotSelectableIgnoresPressesAndDoubleClicks) {
+    // a selectable and selected, b not selectable, c selectable.
+    AddRows("abc");
+    list->GetItem(1)->m_selectable = false;
+    list->GetItem(0)->Select();
+    listener.calls.clear();
+    const vec2 onB = Inside(1);
+    EXPECT_FALSE(Down(onB)) << "the press goes on to the nodes behind the list";
+    EXPECT_FALSE(Down(onB)) << "and so does the second press of a double click";
+    EXPECT_EQ(listener.calls, (Names{"-a", "-c", "+a", "-a", "-c", "+a"}));
+    EXPECT_TRUE(list->GetItem(0)->IsSelected());
+    EXPECT_FALSE(list->GetItem(1)->IsSelected());
+    // Selectable rows still select as before.
+    listener.calls.clear();
+    EXPECT_TRUE(Down(Inside(2)));
+    EXPECT_EQ(listener.calls, (Names{"-a", "+c"}));
+}
+
 TEST_F(ListTest, AButtonInARowKeepsTheSelection) {
     AddRows("ab");
     CListItem* b = list->GetItem(1);
