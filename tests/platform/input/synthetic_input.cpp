@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/window/window.h"
+#include "tests/platform/sdl_events.h"
 
 namespace synth {
 
@@ -31,6 +32,14 @@ SDL_Event Event(Uint32 type) {
 
 void Push(SDL_Event e) { EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
+// The SDL events themselves are built in one place, shared with the
+// platform's own tests.
+SdlEventSender Sdl(Uint32 windowId) {
+    SdlEventSender sender;
+    sender.windowId = windowId;
+    return sender;
+}
+
 }  // namespace
 
 void InputSender::Target(const plat::Window& window) {
@@ -38,42 +47,16 @@ void InputSender::Target(const plat::Window& window) {
 }
 
 void InputSender::Key(bool down, int key, int scancode, int mod, bool repeat) {
-    SDL_Event e = Event(down ? SDL_KEYDOWN : SDL_KEYUP);
-    e.key.windowID = m_windowId;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat ? 1 : 0;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
-    e.key.keysym.mod = static_cast<Uint16>(mod);
-    Push(e);
+    Sdl(m_windowId).Key(down, key, static_cast<SDL_Scancode>(scancode), static_cast<Uint16>(mod), repeat);
 }
 
-void InputSender::Text(const char* utf8) {
-    SDL_Event e = Event(SDL_TEXTINPUT);
-    e.text.windowID = m_windowId;
-    std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
-    Push(e);
-}
+void InputSender::Text(const char* utf8) { Sdl(m_windowId).Text(utf8); }
 
 void InputSender::Button(bool down, int button, int x, int y, int clicks) {
-    SDL_Event e = Event(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP);
-    e.button.windowID = m_windowId;
-    e.button.button = static_cast<Uint8>(button);
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = static_cast<Uint8>(clicks);
-    e.button.x = x;
-    e.button.y = y;
-    Push(e);
+    Sdl(m_windowId).Button(down, static_cast<Uint8>(button), x, y, static_cast<Uint8>(clicks));
 }
 
-void InputSender::Motion(int x, int y, unsigned buttons) {
-    SDL_Event e = Event(SDL_MOUSEMOTION);
-    e.motion.windowID = m_windowId;
-    e.motion.state = buttons;
-    e.motion.x = x;
-    e.motion.y = y;
-    Push(e);
-}
+void InputSender::Motion(int x, int y, unsigned buttons) { Sdl(m_windowId).Motion(x, y, buttons); }
 
 void InputSender::Wheel(int notches, int x, int y) {
     SDL_Event e = Event(SDL_MOUSEWHEEL);
