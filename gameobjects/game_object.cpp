@@ -361,7 +361,7 @@ void CGameObject::LoadFromXml(pugi::xml_node node, const char* folderText) {
 
     // A random phase for every object: animations and effects do not start
     // in step. Fixed steps, so no single step is long.
-    const float bound = float(std::rand()) / 32767.0f * 20.0f;
+    const float bound = float(GameRand()) / 32767.0f * 20.0f;
     for (float t = 0; t < bound; t += 0.05f) UpdateTree(0.05f);
     SetMouseEnable(true);
 }

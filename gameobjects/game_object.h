@@ -15,6 +15,7 @@
 #include "gameobjects/object_hooks.h"
 #include "gameobjects/state_pictures.h"
 
+#include <cstdlib>
 #include <list>
 #include <string>
 #include <vector>
@@ -201,6 +202,10 @@ protected:
     float m_clickPause = 0;
     bool m_repairCostReported = false;
 };
+
+// The C library's rand() folded into the 0..32767 range that the game's
+// random choices are scaled by.
+inline int GameRand() { return std::rand() % 32768; }
 
 // The winter variant of a picture path on the winter levels (21 to 30),
 // when that file exists; otherwise the path as it is.

@@ -206,7 +206,7 @@ void CGameObject::BuildIconLayer() {
     auto bob = [icons](float dy, float k1, float k2) {
         return ActAcceler(ActMoveBy(icons, vec2(0, dy), 0.5f, 0, 0), k1, k2, 0.9f);
     };
-    const float phase = float(std::rand()) / 32767.0f * 2;
+    const float phase = float(GameRand()) / 32767.0f * 2;
     m_iconAction = ActWait(phase) +
                    (bob(3, 1.0f, 0.1f) + bob(-3, 0.1f, 1.0f) + bob(-3, 1.0f, 0.1f) + bob(3, 0.1f, 1.0f)).RepeatForever();
     icons->Run(m_iconAction);

@@ -70,7 +70,7 @@ void CGameObject::SetState(int index) {
                 break;
             }
         if (!alternative) break;
-        const bool mine = p >= float(std::rand()) / 32767.0f;
+        const bool mine = p >= float(GameRand()) / 32767.0f;
         if (CDrawObjectChild* pic = Picture(s)) pic->SetVisible(mine);
         if (CDrawObjectChild* pic = Picture(alternative)) pic->SetVisible(!mine);
     }
