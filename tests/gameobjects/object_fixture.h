@@ -82,7 +82,7 @@ protected:
                           std::string(png.begin(), png.end()));
             }
         dir.Write("data/selectors/Selector.ini", "[size]\r\nsmall=80\r\nmedium=160\r\n");
-        Open(1024, 768);
+        Open(1228, 768);    // the world at scale 1: whole pixels stay whole
         SetObjectHooks(&hooks);
         root = CRootLayer::Get();
         root->SelectLevelLayers(0);
