@@ -32,13 +32,15 @@ int ActiveByValue(const char* text) {
     return 0;
 }
 
-// A data path under the object's folder; "" for one that is absolute or
+// A data path under the object's folder (library paths come as
+// "/../../x" from the level's folder); "" for an absolute path or one that
 // climbs out of the data root.
 std::string JoinDataPath(const std::string& folder, const std::string& path) {
-    if (path.empty()) return "";
-    if (path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos) return "";
+    if (path.empty() || path.find(':') != std::string::npos) return "";
+    const bool rooted = path[0] == '/' || path[0] == '\\';
+    if (rooted && folder.empty()) return "";
     std::string joined = folder;
-    if (!joined.empty() && joined.back() != '/' && joined.back() != '\\') joined += '/';
+    if (!rooted && !joined.empty() && joined.back() != '/' && joined.back() != '\\') joined += '/';
     joined += path;
     int depth = 0;
     size_t start = 0;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "framework/click_area.h"
 #include "gameobjects/object_pictures.h"
 #include "tests/gameobjects/object_fixture.h"
@@ -161,6 +163,45 @@ TEST_F(ObjectTest, WinterLevelsUseTheWinterPictureWhenItExists) {
     hooks.levelName = "level22";
     CGameObject* obj = Load(R"(<Object><State name="a" type="Sprite" path="house.tga" ActiveBy="Start"/></Object>)");
     EXPECT_EQ(obj->GetSize(), vec2(10, 10));
+}
+
+}  // namespace
+
+namespace {
+
+// The shared object kinds of the game's data: each starts, and every work
+// state leads to a state that exists.
+TEST_F(ObjectTest, EveryLibraryKindStartsAndItsWorkLeadsSomewhere) {
+    pugi::xml_document library;
+    ASSERT_TRUE(library.load_file(GAME_SOURCE_DIR "/data/data/ObjectLibrary.xml"));
+    int kinds = 0;
+    for (pugi::xml_node entry : library.child("GameObjects").children("Object")) {
+        ++kinds;
+        const std::string kind = entry.attribute("libType").as_string();
+        EXPECT_FALSE(kind.empty());
+        // As a level's object names it: library paths climb from the level's folder.
+        std::ostringstream xml;
+        entry.print(xml);
+        doc.reset();
+        ASSERT_TRUE(doc.load_string(xml.str().c_str()));
+        for (pugi::xml_node s : doc.first_child().children("State"))
+            if (pugi::xml_attribute path = s.attribute("path")) path.set_value(("/../.." + std::string(path.as_string())).c_str());
+        boxes.Clear();
+        auto* obj = new CGameObject(root->m_curObjects, true);
+        obj->LoadFromXml(doc.first_child(), "data/levels/level1");
+        for (const std::string& box : Boxes()) EXPECT_EQ(box.find("start state"), std::string::npos) << kind;
+        EXPECT_EQ(obj->GetState(), 0) << kind;
+        for (int i = 0; i < obj->GetStateCount(); ++i) {
+            const SObjectState* s = obj->GetStateRecord(i);
+            if (s->m_workTime <= 0) continue;
+            bool found = false;
+            for (int j = 0; j < obj->GetStateCount(); ++j) found = found || obj->GetStateRecord(j)->m_id == s->m_nextState;
+            EXPECT_TRUE(found) << kind << " " << s->m_name;
+        }
+        obj->Destroy();
+        Frame(0);
+    }
+    EXPECT_GE(kinds, 3);
 }
 
 }  // namespace
