@@ -207,6 +207,11 @@ protected:
 // random choices are scaled by.
 inline int GameRand() { return std::rand() % 32768; }
 
+// Floating "+n" or "-n" labels with the goods' icons over the object, in
+// the level's overlay layer, for every resource of the table above 0; the
+// label rises, fades and removes itself. Null outside a game scene.
+CLayer* ShowAmountLabel(CGameObject* obj, SMoney amount, bool gain);
+
 // The winter variant of a picture path on the winter levels (21 to 30),
 // when that file exists; otherwise the path as it is.
 std::string GetSeasonalPath(std::string path);

@@ -73,6 +73,7 @@ void CGameObjParticleSignal::Update(float dt) {
     CLayer* parent = GetParent();
     if (!p) return;
     p->m_shown = true;
-    // Drawn at the depth of the state's picture.
-    if (parent && p->GetParent() == parent) parent->SetChildIndex(p, parent->GetChildIndex(this));
+    // Drawn at the depth of the state's picture, just behind the signal, so
+    // that it is also updated after the signal and sees this update's mark.
+    if (parent && p->GetParent() == parent) parent->SetChildIndex(p, parent->GetChildIndex(this) + 1);
 }
