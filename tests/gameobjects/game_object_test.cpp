@@ -205,3 +205,27 @@ TEST_F(ObjectTest, EveryLibraryKindStartsAndItsWorkLeadsSomewhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures shown outside the object and the icon layer in the overlay go
+// with it; a tooltip it asked for is hidden.
+TEST_F(ObjectTest, NothingOfAnObjectOutlivesIt) {
+    CGameObject* obj = Load(R"(<Object name="Tower" posX="50" posY="50">
+      <State name="a" ActiveBy="Start" type="Sprite" path="house.tga" InTopLayer="1"/>
+      <State name="b" ActiveBy="Click" type="Sprite" path="roof.tga" GroupIndex="1"/></Object>)",
+                            true);
+    const int onTop = dynamic_cast<IChildable*>(obj->GetStateImage(0))->GetId();
+    const int resting = dynamic_cast<IChildable*>(obj->GetStateImage(1))->GetId();
+    const int icons = obj->GetIconLayer()->GetId();
+    EXPECT_EQ(dynamic_cast<IChildable*>(obj->GetStateImage(0))->GetParent(), root->m_curTop);
+    obj->ShowToolTip(nullptr);
+    ASSERT_NE(obj->GetHoverToolTip(), nullptr);
+    const int tip = obj->GetHoverToolTip()->GetId();
+    obj->Destroy();
+    Frame(0);
+    Frame(0);
+    for (int id : {onTop, resting, icons, tip}) EXPECT_FALSE(IChildable::IsAlive(id)) << id;
+}
+
+}  // namespace
