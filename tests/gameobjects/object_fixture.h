@@ -15,7 +15,7 @@
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
 #include "platform/window/message_box.h"
-#include "tests/engine/image_files.h"
+#include "tests/support/image_files.h"
 #include "tests/gameobjects/layer_fixture.h"
 
 namespace objects_test {
