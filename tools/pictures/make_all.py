@@ -27,12 +27,13 @@ import buildings  # noqa: E402
 import cursors  # noqa: E402
 import effects  # noqa: E402
 import goods  # noqa: E402
+import layers  # noqa: E402
 import logo  # noqa: E402
 import marks  # noqa: E402
 import people  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, people, cursors, logo, effects]
+FAMILIES = [marks, goods, buildings, people, cursors, logo, effects, layers]
 
 
 def contact_sheet(root, files, path):
