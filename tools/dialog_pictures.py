@@ -12,7 +12,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import gallery_pictures as g  # noqa: E402
+sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "pictures"))
+import gallery as g  # noqa: E402
 import png_file  # noqa: E402
 
 ROOT = "data/data/menu"

@@ -26,6 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import buildings  # noqa: E402
 import cursors  # noqa: E402
 import effects  # noqa: E402
+import gallery  # noqa: E402
 import goods  # noqa: E402
 import layers  # noqa: E402
 import logo  # noqa: E402
@@ -33,7 +34,7 @@ import marks  # noqa: E402
 import people  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, people, cursors, logo, effects, layers]
+FAMILIES = [marks, goods, buildings, people, cursors, logo, gallery, effects, layers]
 
 
 def contact_sheet(root, files, path):
