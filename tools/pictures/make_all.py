@@ -25,6 +25,7 @@ except ImportError:
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import buildings  # noqa: E402
 import cursors  # noqa: E402
+import dialogs  # noqa: E402
 import effects  # noqa: E402
 import gallery  # noqa: E402
 import goods  # noqa: E402
@@ -34,7 +35,7 @@ import marks  # noqa: E402
 import people  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, people, cursors, logo, gallery, effects, layers]
+FAMILIES = [marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers]
 
 
 def contact_sheet(root, files, path):
