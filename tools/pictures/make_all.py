@@ -24,12 +24,18 @@ except ImportError:
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import buildings  # noqa: E402
+import cursors  # noqa: E402
+import dialogs  # noqa: E402
+import effects  # noqa: E402
+import gallery  # noqa: E402
 import goods  # noqa: E402
+import layers  # noqa: E402
+import logo  # noqa: E402
 import marks  # noqa: E402
 import people  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, people]
+FAMILIES = [marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers]
 
 
 def contact_sheet(root, files, path):

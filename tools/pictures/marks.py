@@ -1,6 +1,7 @@
 """Marks and small icons: the selector rings under a hovered object, the
-icons shown over buildings, the way check marks, the route dot, the amber,
-the goods-count star and the side covering of wide screens."""
+icons shown over buildings, the way check marks, the route dot, the amber
+and the goods-count star. The side covering of wide screens is drawn with
+the scene layers (layers.py)."""
 
 import math
 

@@ -13,6 +13,8 @@ import os
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
+from png_file import encode_png
+
 SS = 4  # supersampling factor
 
 # One palette for the whole game, matching the cursors, the emblem and the
@@ -284,6 +286,11 @@ class Output:
         self._put(rel, buf.getvalue())
         if mask_cell:
             self._put(os.path.splitext(rel)[0] + ".mask", click_mask(image, mask_cell))
+
+    def pixels(self, rel, width, height, pixel):
+        """Saves a picture drawn pixel by pixel, pixel(x, y) giving
+        (r, g, b, a), as a full RGBA PNG."""
+        self._put(rel, encode_png(width, height, pixel))
 
     def text(self, rel, text):
         self._put(rel, text.encode("utf-8"))

@@ -1,20 +1,11 @@
-#!/usr/bin/env python3
-"""Writes the pictures of the widget gallery layout into data/data/menu/gallery/
-(RGBA PNGs): a panel with its hit mask, button states, check box, text edit and
-slider parts, and the nine parts of two stretchable button frames. Run from the repository root; the output is the same on every
-run."""
+"""The pictures of the widget gallery layout in data/data/menu/gallery/: a
+panel with its hit mask, button states, check box, text edit and slider
+parts, and the nine parts of two stretchable button frames. The dialogs
+draw their parts with the same boxes, ticks and discs."""
 
 import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import png_file  # noqa: E402
 
 FOLDER = "data/data/menu/gallery"
-
-
-def write_png(name, width, height, pixel):
-    png_file.write_png(os.path.join(FOLDER, name), width, height, pixel)
 
 
 def rounded(width, height, radius, x, y):
@@ -65,16 +56,19 @@ def disc(size, fill, edge):
 PARTS = ["top_left", "top", "top_right", "left", "center", "right", "bottom_left", "bottom", "bottom_right"]
 
 
-def nine_parts(prefix, fill, edge):
+def nine_parts(out, prefix, fill, edge):
     """The nine 8 x 8 parts of a frame cut from one 24 x 24 box, named
     prefix + part + ".png", for a frame tiled to any size."""
     whole = box(24, 24, 7, fill, edge)
     for i, part in enumerate(PARTS):
         ox, oy = 8 * (i % 3), 8 * (i // 3)
-        write_png(prefix + part + ".png", 8, 8, lambda x, y, ox=ox, oy=oy: whole(x + ox, y + oy))
+        out.pixels(os.path.join(FOLDER, prefix + part + ".png"), 8, 8, lambda x, y, ox=ox, oy=oy: whole(x + ox, y + oy))
 
 
-def main():
+def make(out):
+    def write_png(name, width, height, pixel):
+        out.pixels(os.path.join(FOLDER, name), width, height, pixel)
+
     panel = box(240, 140, 14, (52, 74, 120), (20, 28, 48))
     write_png("panel.png", 240, 140, panel)
     write_png("panel_alpha.png", 240, 140, lambda x, y: (255, 255, 255, panel(x, y)[3]))
@@ -97,9 +91,5 @@ def main():
     write_png("knob.png", 24, 24, disc(24, (230, 230, 230), (90, 90, 90)))
     write_png("knob_light.png", 24, 24, disc(24, (255, 250, 200), (150, 130, 60)))
     write_png("knob_pressed.png", 24, 24, disc(24, (190, 190, 190), (60, 60, 60)))
-    nine_parts("frame_normal_", (120, 90, 150), (40, 28, 56))
-    nine_parts("frame_pressed_", (90, 66, 115), (40, 28, 56))
-
-
-if __name__ == "__main__":
-    main()
+    nine_parts(out, "frame_normal_", (120, 90, 150), (40, 28, 56))
+    nine_parts(out, "frame_pressed_", (90, 66, 115), (40, 28, 56))

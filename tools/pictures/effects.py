@@ -1,14 +1,8 @@
-#!/usr/bin/env python3
-"""Writes the demo particle pictures into data/data/effects/ (white RGBA PNGs;
-the effects colour them). Run from the repository root; the output is the
-same on every run."""
+"""The demo particle pictures in data/data/effects/: white RGBA, the
+effects colour them."""
 
 import math
 import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from png_file import write_png  # noqa: E402
 
 
 def clamp(v):
@@ -60,13 +54,8 @@ def smoke(x, y):
     return (255, 255, 255, clamp(fall * (0.45 + 0.55 * n)))
 
 
-def main():
-    out = os.path.join("data", "data", "effects")
-    os.makedirs(out, exist_ok=True)
-    write_png(os.path.join(out, "particle.png"), 32, 32, soft_dot)
-    write_png(os.path.join(out, "spark.png"), 32, 32, spark)
-    write_png(os.path.join(out, "smoke.png"), 64, 64, smoke)
-
-
-if __name__ == "__main__":
-    main()
+def make(out):
+    folder = os.path.join("data", "data", "effects")
+    out.pixels(os.path.join(folder, "particle.png"), 32, 32, soft_dot)
+    out.pixels(os.path.join(folder, "spark.png"), 32, 32, spark)
+    out.pixels(os.path.join(folder, "smoke.png"), 64, 64, smoke)

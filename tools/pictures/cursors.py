@@ -1,14 +1,8 @@
-#!/usr/bin/env python3
-"""Writes the game's picture cursors and window icon (RGBA PNGs):
-data/data/cursor.png (arrow, tip at 9,7), data/data/menu/custom_cursors/hand.png
-(pointing hand, fingertip at 5,2) and data/data/icon.png. Run from the
-repository root; the output is the same on every run."""
+"""The picture cursors and the window icon: data/data/cursor.png (arrow,
+tip at 9,7), data/data/menu/custom_cursors/hand.png (pointing hand,
+fingertip at 5,2) and data/data/icon.png."""
 
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from png_file import coverage, write_png  # noqa: E402
+from png_file import coverage
 
 
 def inside(poly, x, y):
@@ -77,11 +71,8 @@ def icon(x, y):
     return (40, 110, 64, 255)
 
 
-def main():
-    write_png("data/data/cursor.png", 32, 32, outlined(arrow, 1.2, (250, 246, 230), (30, 24, 16)))
-    write_png("data/data/menu/custom_cursors/hand.png", 32, 32, outlined(hand, 1.2, (250, 232, 200), (30, 24, 16)))
-    write_png("data/data/icon.png", 64, 64, icon)
+def make(out):
+    out.pixels("data/data/cursor.png", 32, 32, outlined(arrow, 1.2, (250, 246, 230), (30, 24, 16)))
+    out.pixels("data/data/menu/custom_cursors/hand.png", 32, 32, outlined(hand, 1.2, (250, 232, 200), (30, 24, 16)))
+    out.pixels("data/data/icon.png", 64, 64, icon)
 
-
-if __name__ == "__main__":
-    main()

@@ -1,19 +1,11 @@
-#!/usr/bin/env python3
-"""Writes the pictures of the front-end dialogs (difficulty, records, yes/no,
-profiles, name entry, options) into data/data/menu/ (RGBA PNGs), in the look
-of the widget gallery: parchment panels, green buttons, check boxes, a name
-field, slider parts, medals and the profile list's row frames. Run from the
-repository root; the output is the same on every run. With --check nothing is
-written: the exit status says whether the committed files are what the tool
-makes."""
+"""The pictures of the front-end dialogs (difficulty, records, yes/no,
+profiles, name entry, options) in data/data/menu/, in the look of the widget
+gallery: parchment panels, green buttons, check boxes, a name field, slider
+parts, medals and the profile list's row frames."""
 
 import os
-import sys
-import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import gallery_pictures as g  # noqa: E402
-import png_file  # noqa: E402
+import gallery as g
 
 ROOT = "data/data/menu"
 PARCHMENT = (214, 190, 140)
@@ -54,33 +46,6 @@ def pictures():
     return out
 
 
-def write_all(root):
+def make(out):
     for name, w, h, pixel in pictures():
-        path = os.path.join(root, name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        png_file.write_png(path, w, h, pixel)
-
-
-def check():
-    with tempfile.TemporaryDirectory() as tmp:
-        write_all(tmp)
-        bad = []
-        for name, _, _, _ in pictures():
-            with open(os.path.join(tmp, name), "rb") as a:
-                made = a.read()
-            try:
-                with open(os.path.join(ROOT, name), "rb") as b:
-                    committed = b.read()
-            except OSError:
-                committed = None
-            if made != committed:
-                bad.append(name)
-        for name in bad:
-            print("differs from what the tool makes: " + os.path.join(ROOT, name))
-        return 1 if bad else 0
-
-
-if __name__ == "__main__":
-    if "--check" in sys.argv[1:]:
-        sys.exit(check())
-    write_all(ROOT)
+        out.pixels(os.path.join(ROOT, name), w, h, pixel)

@@ -1,20 +1,11 @@
-#!/usr/bin/env python3
-"""Writes the data of the game scene's layers: the side-cover picture shown
-beside the 1228-pixel frame on wide screens (data/data/side_covering.png),
-the tileable caustic animation laid over the water
+"""The data of the game scene's layers: the side-cover picture shown beside
+the 1228-pixel frame on wide screens (data/data/side_covering.png), the
+tileable caustic animation laid over the water
 (data/data/Animation/CausticAnim/), and the pointer's trail and click effects
-(data/data/Particles/Cursor.pyro, CursorClick.pyro). Run from the repository
-root; the output is the same on every run. With --check nothing is written:
-it tells whether the committed files are what it makes (exit status 1 when
-not)."""
+(data/data/Particles/Cursor.pyro, CursorClick.pyro)."""
 
 import math
 import os
-import sys
-import tempfile
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import png_file  # noqa: E402
 
 COVER_W, COVER_H = 80, 1152
 CAUSTIC_SIZE, CAUSTIC_FRAMES = 128, 8
@@ -111,49 +102,14 @@ CLICK_PYRO = """<?xml version="1.0" encoding="utf-8"?>
 """
 
 
-def write_text(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-
-
-def write_all(root):
-    data = os.path.join(root, "data", "data")
-    png_file.write_png(os.path.join(data, "side_covering.png"), COVER_W, COVER_H, side_cover)
+def make(out):
+    data = os.path.join("data", "data")
+    out.pixels(os.path.join(data, "side_covering.png"), COVER_W, COVER_H, side_cover)
     folder = os.path.join(data, "Animation", "CausticAnim")
     for f in range(CAUSTIC_FRAMES):
         name = "caustic_%02d.png" % (f + 1)
-        png_file.write_png(os.path.join(folder, name), CAUSTIC_SIZE, CAUSTIC_SIZE, caustic(f))
-    write_text(os.path.join(folder, "data.xml"), CAUSTIC_XML)
-    write_text(os.path.join(data, "Particles", "Cursor.pyro"), TRAIL_PYRO)
-    write_text(os.path.join(data, "Particles", "CursorClick.pyro"), CLICK_PYRO)
+        out.pixels(os.path.join(folder, name), CAUSTIC_SIZE, CAUSTIC_SIZE, caustic(f))
+    out.text(os.path.join(folder, "data.xml"), CAUSTIC_XML)
+    out.text(os.path.join(data, "Particles", "Cursor.pyro"), TRAIL_PYRO)
+    out.text(os.path.join(data, "Particles", "CursorClick.pyro"), CLICK_PYRO)
 
-
-def check():
-    with tempfile.TemporaryDirectory() as tmp:
-        write_all(tmp)
-        differ = []
-        for folder, _, files in os.walk(tmp):
-            for name in files:
-                made = os.path.join(folder, name)
-                rel = os.path.relpath(made, tmp)
-                try:
-                    with open(rel, "rb") as a, open(made, "rb") as b:
-                        same = a.read() == b.read()
-                except OSError:
-                    same = False
-                if not same:
-                    differ.append(rel)
-    for rel in sorted(differ):
-        print("differs from what tools/layer_pictures.py makes: " + rel)
-    return 1 if differ else 0
-
-
-def main():
-    if "--check" in sys.argv[1:]:
-        sys.exit(check())
-    write_all(".")
-
-
-if __name__ == "__main__":
-    main()

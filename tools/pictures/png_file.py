@@ -1,14 +1,13 @@
-"""The one PNG writer of the picture generators: 8-bit RGBA, no filter,
-the same bytes on every run."""
+"""The PNG encoder of the pictures drawn pixel by pixel (cursors, menu
+parts, logo, effects, scene layers): 8-bit RGBA, no filter, the same bytes
+on every run."""
 
-import os
 import struct
 import zlib
 
 
-def write_png(path, width, height, pixel):
-    """Writes width x height pixels, pixel(x, y) giving (r, g, b, a), to path,
-    making its folder when needed."""
+def encode_png(width, height, pixel):
+    """The PNG file of width x height pixels, pixel(x, y) giving (r, g, b, a)."""
     rows = bytearray()
     for y in range(height):
         rows.append(0)  # no filter
@@ -19,15 +18,9 @@ def write_png(path, width, height, pixel):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    folder = os.path.dirname(path)
-    if folder:
-        os.makedirs(folder, exist_ok=True)
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", header))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
-        f.write(chunk(b"IEND", b""))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+            + chunk(b"IEND", b""))
 
 
 def coverage(test, x, y, samples=4):

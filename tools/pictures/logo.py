@@ -1,16 +1,12 @@
-#!/usr/bin/env python3
-"""Writes the game logo, its mask and the light band that sweeps over it
-(RGBA PNGs) into data/data/menu/logo/: logo.png and logo_mask.png, the
-Russian pair logo_ru.png and logo_ru_mask.png (another colour, the same
-outline), and shine.png. Each mask is white with the logo's alpha. Run from
-the repository root; the output is the same on every run."""
+"""The game logo, its mask and the light band that sweeps over it, in
+data/data/menu/logo/: logo.png and logo_mask.png, the Russian pair
+logo_ru.png and logo_ru_mask.png (another colour, the same outline), and
+shine.png. Each mask is white with the logo's alpha."""
 
 import math
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from png_file import coverage, write_png  # noqa: E402
+from png_file import coverage
 
 OUT = os.path.join("data", "data", "menu", "logo")
 WIDTH, HEIGHT = 480, 160
@@ -61,7 +57,7 @@ def logo_colour(x, y, top, bottom, sun):
     return colour
 
 
-def write_pair(name, top, bottom, sun):
+def write_pair(out, name, top, bottom, sun):
     def logo(px, py):
         a = coverage(shape, px, py)
         if a == 0:
@@ -72,8 +68,8 @@ def write_pair(name, top, bottom, sun):
     def mask(px, py):
         return (255, 255, 255, int(round(255 * coverage(shape, px, py))))
 
-    write_png(os.path.join(OUT, name + ".png"), WIDTH, HEIGHT, logo)
-    write_png(os.path.join(OUT, name + "_mask.png"), WIDTH, HEIGHT, mask)
+    out.pixels(os.path.join(OUT, name + ".png"), WIDTH, HEIGHT, logo)
+    out.pixels(os.path.join(OUT, name + "_mask.png"), WIDTH, HEIGHT, mask)
 
 
 def shine(px, py):
@@ -84,11 +80,7 @@ def shine(px, py):
     return (level, level, level, level)
 
 
-def main():
-    write_pair("logo", (214, 150, 60), (150, 88, 34), (255, 214, 90))
-    write_pair("logo_ru", (90, 150, 80), (46, 96, 50), (255, 214, 90))
-    write_png(os.path.join(OUT, "shine.png"), 96, HEIGHT, shine)
-
-
-if __name__ == "__main__":
-    main()
+def make(out):
+    write_pair(out, "logo", (214, 150, 60), (150, 88, 34), (255, 214, 90))
+    write_pair(out, "logo_ru", (90, 150, 80), (46, 96, 50), (255, 214, 90))
+    out.pixels(os.path.join(OUT, "shine.png"), 96, HEIGHT, shine)
