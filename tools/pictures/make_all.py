@@ -24,12 +24,13 @@ except ImportError:
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import buildings  # noqa: E402
+import comics  # noqa: E402
 import goods  # noqa: E402
 import marks  # noqa: E402
 import people  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, people]
+FAMILIES = [marks, goods, buildings, people, comics]
 
 
 def contact_sheet(root, files, path):
