@@ -27,11 +27,14 @@ def skip_button(state):
 
 
 def sky(c, top, bottom):
-    steps = 20
+    # Flat bands: the shading light would stripe the gradient.
+    c.light = False
+    steps = 40
     for i in range(steps):
         t = i / (steps - 1)
         colour = tuple(int(top[k] + (bottom[k] - top[k]) * t) for k in range(3))
         c.rect(0, PANEL_H * i / steps, PANEL_W, PANEL_H * (i + 1) / steps + 1, colour)
+    c.light = True
 
 
 def hills(c, colour, base, height):
