@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws every game-world picture of the demo data in one style: selector
-rings and icons, goods, buildings, home icons and workers, with their click
-masks and animation files. Run from the repository root:
+"""Draws every picture of the demo data, one family module each: selector
+rings and icons, goods, buildings, home icons and workers with their click
+masks and animation files, cursors, logo, effects, scene layers, the widget
+gallery, dialogs and comics. Run from the repository root:
 
     python3 tools/pictures/make_all.py            write the files
     python3 tools/pictures/make_all.py --check    list files that differ from
@@ -24,6 +25,7 @@ except ImportError:
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import buildings  # noqa: E402
+import comics  # noqa: E402
 import cursors  # noqa: E402
 import dialogs  # noqa: E402
 import effects  # noqa: E402
@@ -35,7 +37,7 @@ import marks  # noqa: E402
 import people  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers]
+FAMILIES = [marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers, comics]
 
 
 def contact_sheet(root, files, path):
