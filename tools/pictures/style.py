@@ -258,22 +258,16 @@ class Output:
     def _put(self, rel, data):
         path = os.path.join(self.root, rel)
         self.written.append(rel)
-        if self.check:
-            try:
-                with open(path, "rb") as f:
-                    if f.read() == data:
-                        return
-            except OSError:
-                pass
-            self.differ.append(rel)
-            return
-        os.makedirs(os.path.dirname(path), exist_ok=True)
         try:
             with open(path, "rb") as f:
                 if f.read() == data:
                     return
         except OSError:
             pass
+        if self.check:
+            self.differ.append(rel)
+            return
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(data)
 
