@@ -10,10 +10,14 @@ export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CACHE_HOME="$work/h
 export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/home"
 cp -rs "$data"/. "$work/run"
 cd "$work/run"
+# The game's own output files are never inputs: a run started by hand in the
+# data folder may have left some there.
+rm -f log.txt gerr.log
 
-# Waits up to 10 s for the process to end; 0 when it did.
+# Waits up to 30 s for the process to end; 0 when it did. A sanitizer build
+# on a loaded machine can take several seconds to close.
 wait_end() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     kill -0 "$1" 2>/dev/null || return 0
     sleep 0.1
   done
