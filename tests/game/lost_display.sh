@@ -29,12 +29,7 @@ unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 
 "$game" >"$work/out" 2>&1 &
 game_pid=$!
-for _ in $(seq 1 300); do
-  grep -q "GameInit end" log.txt 2>/dev/null && break
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-grep -q "GameInit end" log.txt 2>/dev/null || { echo "the game did not start"; cat "$work/out"; exit 1; }
+wait_log "$game_pid" "GameInit end" || { echo "the game did not start"; cat "$work/out"; exit 1; }
 sleep 1  # a few frames on the display
 
 # Waits up to $1 tenths of a second for the game to end; 0 when it did.

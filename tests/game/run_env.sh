@@ -23,3 +23,14 @@ wait_end() {
   done
   return 1
 }
+
+# Waits up to 30 s, while the process $1 lives, for log.txt to hold the
+# text $2; 0 when it does.
+wait_log() {
+  for _ in $(seq 1 300); do
+    grep -q "$2" log.txt 2>/dev/null && return 0
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q "$2" log.txt 2>/dev/null
+}

@@ -9,13 +9,9 @@ game=$1 data=$2
 first=$!
 # The first copy holds the lock once its game has begun; a loaded machine
 # may take a while to get there.
-for _ in $(seq 1 300); do
-  grep -q 'GameInit begin' log.txt 2>/dev/null && break
-  kill -0 "$first" 2>/dev/null || break
-  sleep 0.1
-done
+started=0; wait_log "$first" 'GameInit begin' && started=1
 kill -0 "$first" 2>/dev/null || { echo "the first copy did not start"; exit 1; }
-grep -q 'GameInit begin' log.txt 2>/dev/null || { kill -KILL "$first"; echo "the first copy did not begin its game"; exit 1; }
+[ "$started" -eq 1 ] || { kill -KILL "$first"; echo "the first copy did not begin its game"; exit 1; }
 "$game" &
 second=$!
 if ! wait_end "$second"; then
