@@ -68,8 +68,10 @@ public:
     int GetMenSlots() const { return m_menSlots; }
     int GetWomenSlots() const { return m_womenSlots; }
     bool IsFirstWomanIn() const { return m_firstWomanIn; }
-    // The starting purse of the level: the home's Profit.
+    // The starting purse of the level: the home's Profit. The loader hands
+    // it to the purse once and then clears it.
     SMoney GetStartMoney() const { return m_profit; }
+    void ClearStartMoney() { m_profit = SMoney(); }
     // The level's goals: the home's Pay.
     SMoney GetGoals() const { return m_cost; }
     // The settings section the slot icons were placed from.
