@@ -16,6 +16,7 @@
 #include <vector>
 
 class CButton;
+class CLevel;
 class CMyButton;
 class CWorker;
 
@@ -65,8 +66,10 @@ public:
     int GetMenSlots() const { return m_menSlots; }
     int GetWomenSlots() const { return m_womenSlots; }
     bool IsFirstWomanIn() const { return m_firstWomanIn; }
-    // The starting purse of the level: the home's Profit.
+    // The starting purse of the level: the home's Profit. The loader hands
+    // it to the purse once and then clears it.
     SMoney GetStartMoney() const { return m_profit; }
+    void ClearStartMoney() { m_profit = SMoney(); }
     // The level's goals: the home's Pay.
     SMoney GetGoals() const { return m_cost; }
     // The settings section the slot icons were placed from.
@@ -88,6 +91,14 @@ protected:
         bool m_expired = false;
     };
 
+    // The level this home belongs to.
+    virtual CLevel* Level() const;
+    // Takes the worker's price when the purse still holds it.
+    bool Pay();
+    void FadeInAt(CButton* button, vec2 pos);
+    CButton* SlotInside(CWorker* worker, const SBonusWorkerSlot& bonus, CMyButton* const icons[2]);
+    CButton* SlotOut(CWorker* worker, const SBonusWorkerSlot& bonus, CMyButton* const icons[2]);
+    CButton* AddBonusIcon(SBonusWorkerSlot& slot, bool man);
     void PopIcon(CButton* icon);
     void SendAwayBonusWorker(SBonusWorkerSlot& slot, int kind);
     void AddBuyEffects(CButton* button);
@@ -135,12 +146,22 @@ public:
     int GetNext() const { return m_next; }
     float GetCooldown() const { return m_cooldown; }
 
+protected:
+    CLevel* Level() const override;
+
 private:
+    struct STarget {
+        CGameObject* m_object;
+        int m_id;
+    };
+
     void FindTargets();
+    // Sets the five raw goods to 100 by adding what is missing.
+    void TopUp();
     void OrderWork(CGameObject* target, CWorker* worker);
 
     // Buildings belong to the level; held by id.
-    std::vector<int> m_targets;
+    std::vector<STarget> m_targets;
     int m_next = 0;
     bool m_targetsFound = false;
     float m_cooldown = 2.0f;
