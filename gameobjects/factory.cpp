@@ -451,7 +451,11 @@ bool CTemple::OnWorkerArrive(CWorker* worker) {
 }
 
 void CTemple::OnWorkFinished(bool byWorker) {
-    if (m_broken) CFactory::OnWorkFinished(byWorker);
+    // A visit ends the order as any work does.
+    if (m_broken)
+        CFactory::OnWorkFinished(byWorker);
+    else
+        CGameObject::OnWorkFinished(byWorker);
     if (m_visitor) {
         CWorker* visitor = m_visitor;
         m_visitor = nullptr;

@@ -274,13 +274,6 @@ bool CHomeObj::OnWorkerArrive(CWorker* worker) {
     return true;
 }
 
-SMoney CHomeObj::GetProfit(bool take) {
-    // The home's Profit is the level's starting purse, not goods a worker
-    // could take up here.
-    (void)take;
-    return SMoney();
-}
-
 // --- the "worker" bonus ------------------------------------------------------------------
 
 CButton* CHomeObj::AddBonusIcon(SBonusWorkerSlot& slot, bool man) {

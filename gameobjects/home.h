@@ -36,8 +36,6 @@ public:
     // so) and its slot lit. Always true.
     virtual bool OnWorkerArrive(CWorker* worker);
     void ShowToolTip(IChildable* tip) override;
-    // Nothing: the Profit is the starting purse, no goods to take up here.
-    SMoney GetProfit(bool take) override;
     void ShowSelector() override {}
     void HideSelector() override {}
     void OnBonusStart(const SObjectBonus& bonus) override;
