@@ -100,7 +100,8 @@ void CHomeObj::LoadFromXml(pugi::xml_node node, const char* folder) {
     m_womanIcons[1]->Move(woman2);
     m_buyButtons[0]->Move(man2);
     m_buyButtons[1]->Move(woman1);
-    if (m_menSlots == 1) m_buyButtons[0]->SetActive(false);
+    // No second man slot to buy (none at all, or the one the level starts with).
+    if (m_menSlots <= 1) m_buyButtons[0]->SetActive(false);
     if (m_womenSlots == 0) m_buyButtons[1]->SetActive(false);
     for (CMyButton* b : {m_manIcons[0], m_manIcons[1], m_womanIcons[0], m_womanIcons[1], m_buyButtons[0],
                          m_buyButtons[1]})
