@@ -494,7 +494,7 @@ void CFactoryResOutObj::SetComplete(int count) {
 
 bool CFactoryResOutObj::TryOrder(bool showTick) {
     (void)showTick;
-    if (!m_complete || ObjectHooks().PlaceOrder(this, GetCost(), true, true) != 0) return false;
+    if (!m_complete || !CGameObject::TryOrder(true)) return false;
     m_complete = false;
     return true;
 }
