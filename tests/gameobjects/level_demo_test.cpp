@@ -54,6 +54,7 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
         const vec2 home = graf->GetObjectPoint(level->GetHomeObject());
         for (CGameObject* o : level->GetObjects()) {
             const std::string what = std::string(c.name) + " " + o->GetObjectName();
+            if (o->GetParent() == root->m_ground[c.menu ? 1 : 0]) continue;    // scenery
             EXPECT_TRUE(graf->IsConnected(o)) << what;
             EXPECT_FALSE(o->GetStateName().empty()) << what << " has a start state";
             if (o == level->GetHomeObject()) continue;
