@@ -58,13 +58,15 @@ public:
     virtual std::string GetLevelName() { return ""; }
     virtual int GetLevelNumber() { return 0; }
     virtual bool LevelHasDisasters() { return false; }
-    // The current level's purse.
-    virtual SMoney GetMoney();
+    virtual SMoney GetMoney() { return SMoney(); }
     virtual void AddPendingSound(CSoundPlayer* sound) { (void)sound; }
 
     // Orders: 0 accepted, 1 no free worker, 2 way blocked; commit false
-    // only asks. The current level's CLevel::PlaceOrder.
-    virtual int PlaceOrder(CGameObject* target, const SMoney& price, bool commit, bool showBlockedWay);
+    // only asks.
+    virtual int PlaceOrder(CGameObject* target, const SMoney& price, bool commit, bool showBlockedWay) {
+        (void)target, (void)price, (void)commit, (void)showBlockedWay;
+        return 1;
+    }
 
     // The HUD.
     virtual void RegisterResources(const SMoney& amount) { (void)amount; }

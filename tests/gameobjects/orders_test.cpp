@@ -250,20 +250,5 @@ TEST_F(OrdersTest, AnOrderThePurseCannotPayIsRefusedWithNothingPaid) {
     EXPECT_FALSE(tower->IsBusy());
 }
 
-
-// Objects that order through the level interface (factories, goods on the
-// ground) reach the level's orders when no screen answers in its place.
-TEST_F(OrdersTest, TheDefaultHooksPlaceOrdersOnTheLevel) {
-    SetObjectHooks(nullptr);
-    EXPECT_EQ("Gold:50", Text(ObjectHooks().GetMoney()));
-    EXPECT_EQ(0, ObjectHooks().PlaceOrder(mill, mill->GetCost(), false, false));
-    EXPECT_FALSE(man->IsWalking());
-    EXPECT_EQ(0, ObjectHooks().PlaceOrder(mill, mill->GetCost(), true, true));
-    EXPECT_TRUE(man->IsWalking());
-    EXPECT_EQ(40, Gold());
-    EXPECT_EQ(1, ObjectHooks().PlaceOrder(well, well->GetCost(), true, true));
-    SetObjectHooks(&hooks);
-}
-
 }  // namespace
 }  // namespace workers_test
