@@ -16,6 +16,7 @@
 #include "framework/sound_table.h"
 #include "framework/utils.h"
 #include "gameobjects/worker_release.h"
+#include "gameobjects/level.h"
 #include "gameobjects/object_pictures.h"
 #include "gameobjects/path_graph.h"
 #include "gameobjects/resource.h"
@@ -108,7 +109,7 @@ void CFactory::LoadFromXml(pugi::xml_node node, const char* folder) {
 
 SMoney CFactory::GetCost() {
     if (!m_built || m_broken) return CGameObject::GetCost();
-    const SMoney have = ObjectHooks().GetMoney();
+    const SMoney have = *CLevel::GetCurrent()->GetMoney();
     const int lower = m_ready > 0 ? 0 : 1;
     for (int n = m_batchSize; n >= lower; --n) {
         SMoney cost = m_cost * n;
@@ -392,7 +393,7 @@ void CFactory::ShowToolTip(IChildable* tip) {
     else if (!m_working)
         content.m_cost = GetCost();
     content.m_workers = GetRequiredWorkers();
-    content.m_have = hooks.GetMoney();
+    content.m_have = *CLevel::GetCurrent()->GetMoney();
     if (intact) content.m_have += GetCost() * (m_batchSize - 1);
     CGameObject::ShowToolTip(hooks.ShowObjectToolTip(content));
 }
@@ -493,7 +494,7 @@ void CFactoryResOutObj::SetComplete(int count) {
 
 bool CFactoryResOutObj::TryOrder(bool showTick) {
     (void)showTick;
-    if (!m_complete || ObjectHooks().PlaceOrder(this, GetCost(), true, true) != 0) return false;
+    if (!m_complete || !CGameObject::TryOrder(true)) return false;
     m_complete = false;
     return true;
 }

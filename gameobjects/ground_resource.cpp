@@ -54,7 +54,7 @@ SMoney CResOnFloor::GetProfit(bool take) {
 
 bool CResOnFloor::TryOrder(bool showTick) {
     (void)showTick;
-    return m_present && ObjectHooks().PlaceOrder(this, GetCost(), true, true) == 0;
+    return m_present && CGameObject::TryOrder(true);
 }
 
 bool CResOnFloor::OnWorkerArrive(CWorker* worker) {
