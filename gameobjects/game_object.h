@@ -95,8 +95,8 @@ public:
     virtual void HideSelector();
 
     float GetSortKey() override;
-    void OnBonusStart(const SObjectBonus& bonus) override;
-    void OnBonusEnd(const SObjectBonus& bonus) override;
+    void OnBonusStart(const SLevelBonus* bonus) override;
+    void OnBonusEnd(const SLevelBonus* bonus) override;
 
     // States.
     bool Activate(EActivateEvent ev);
