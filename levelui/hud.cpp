@@ -371,14 +371,14 @@ void HUD::HandleKeyDown(int key, SEventHandled* handled) {
     if (*handled) OnKeyDown(key);
 }
 
-void HUD::OnBonusStart(const SObjectBonus& bonus) {
-    if (bonus.m_name != "time") return;
+void HUD::OnBonusStart(const SLevelBonus* bonus) {
+    if (!bonus || bonus->GetName() != "time") return;
     m_clockLayer->SetPause(true);
     m_timeBonus = true;
 }
 
-void HUD::OnBonusEnd(const SObjectBonus& bonus) {
-    if (bonus.m_name != "time") return;
+void HUD::OnBonusEnd(const SLevelBonus* bonus) {
+    if (!bonus || bonus->GetName() != "time") return;
     m_timeBonus = false;
     if (!m_waitingForClick && !AllGoalsComplete() && !m_decided) m_clockLayer->SetPause(false);
 }

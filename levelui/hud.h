@@ -74,8 +74,8 @@ public:
     void HandleMouseMove(int buttons, vec2 pos, SEventHandled* handled) override;
     void OnKeyDown(int key) override;
     void HandleKeyDown(int key, SEventHandled* handled) override;
-    void OnBonusStart(const SObjectBonus& bonus) override;
-    void OnBonusEnd(const SObjectBonus& bonus) override;
+    void OnBonusStart(const SLevelBonus* bonus) override;
+    void OnBonusEnd(const SLevelBonus* bonus) override;
 
     // --- frame -----------------------------------------------------------
     // Empties the HUD for a replayed or another level.

@@ -1,6 +1,8 @@
 #include "levelui/level_hooks.h"
 
+#include "levelui/bonus_bar.h"
 #include "levelui/hud.h"
+#include "levelui/tool_tip_kinds.h"
 
 namespace {
 
@@ -12,6 +14,7 @@ CLevelHooks& CLevelHooks::Get() {
     if (!g_hooks) {
         g_hooks = new CLevelHooks();
         SetObjectHooks(g_hooks);
+        CToolTip::SetHudZones(g_hooks);
     }
     return *g_hooks;
 }
@@ -19,6 +22,7 @@ CLevelHooks& CLevelHooks::Get() {
 void CLevelHooks::Free() {
     if (!g_hooks) return;
     SetObjectHooks(nullptr);
+    CToolTip::SetHudZones(nullptr);
     delete g_hooks;
     g_hooks = nullptr;
 }
@@ -32,20 +36,52 @@ void CLevelHooks::AddDestination(CGameObject* obj, int state, const std::string&
 
 void CLevelHooks::OnObjectState(CGameObject* obj, int state) { HUD::Get()->OnObjectState(obj, state); }
 
-CLayer* CLevelHooks::GetBonusBar() { return nullptr; }
+std::string CLevelHooks::GetToolTipName(const std::string& objectName) { return ::GetToolTipName(objectName); }
 
-void CLevelHooks::StartBonusBar() {}
+IChildable* CLevelHooks::ShowObjectToolTip(const SObjectToolTipInfo& content) {
+    return new CGameObjectToolTip(content);
+}
 
-void CLevelHooks::StartBonusCharging() {}
+void CLevelHooks::HideToolTip(IChildable* tip) {
+    CToolTip* current = CToolTip::GetCurrent();
+    if (current && tip == static_cast<IChildable*>(current)) current->Hide();
+}
+
+// Until the level model says which level is current, every listener made
+// while these hooks are registered joins.
+void CLevelHooks::AddBonusListener(IBonusListener* listener) { CBonusListeners::Get().Add(listener); }
+void CLevelHooks::RemoveBonusListener(IBonusListener* listener) { CBonusListeners::Get().Remove(listener); }
+
+const SLevelBonus* CLevelHooks::GetActiveBonus() {
+    CBonusBar* bar = CBonusBar::Get();
+    return bar ? bar->GetActiveBonus() : nullptr;
+}
+
+SHudZones CLevelHooks::GetHudZones() const {
+    const HUD* hud = HUD::Get();
+    SHudZones z;
+    z.m_topBarHeight = hud->GetTopBarHeight();
+    z.m_clockDeadZone = float(hud->GetClockDeadZone());
+    z.m_rowLength = hud->GetResourceRowLength();
+    z.m_rowThickness = hud->GetResourceRowThickness();
+    z.m_centerDeadZone = float(hud->GetCenterDeadZone());
+    return z;
+}
+
+CLayer* CLevelHooks::GetBonusBar() { return CBonusBar::Get(); }
+
+void CLevelHooks::StartBonusBar() {
+    if (CBonusBar* bar = CBonusBar::Get()) bar->Start();
+}
+
+void CLevelHooks::StartBonusCharging() {
+    if (CBonusBar* bar = CBonusBar::Get()) bar->StartCharging();
+}
 
 IChildable* CLevelHooks::ShowResourceToolTip(const std::string& resource, vec2 pos, vec2 size) {
-    (void)resource, (void)pos, (void)size;
-    return nullptr;
+    return new CHUDResToolTip(resource.c_str(), pos, size);
 }
 
-IChildable* CLevelHooks::ShowClockToolTip(vec2 pos, vec2 size) {
-    (void)pos, (void)size;
-    return nullptr;
-}
+IChildable* CLevelHooks::ShowClockToolTip(vec2 pos, vec2 size) { return new CLevelToolTip(pos, size); }
 
 void CLevelHooks::OpenGameMenu() {}

@@ -6,10 +6,11 @@
 // is made.
 
 #include "gameobjects/object_hooks.h"
+#include "levelui/tool_tip.h"
 
 class CLayer;
 
-class CLevelHooks : public IObjectHooks {
+class CLevelHooks : public IObjectHooks, public IHudZones {
 public:
     // Made and registered on the first call.
     static CLevelHooks& Get();
@@ -20,6 +21,18 @@ public:
     void RegisterResources(const SMoney& amount) override;
     void AddDestination(CGameObject* obj, int state, const std::string& textId, bool crystal) override;
     void OnObjectState(CGameObject* obj, int state) override;
+
+    // Game objects to the tooltips and the bonus bar. Only the tooltip
+    // shown now is hidden; an older one is gone already.
+    std::string GetToolTipName(const std::string& objectName) override;
+    IChildable* ShowObjectToolTip(const SObjectToolTipInfo& content) override;
+    void HideToolTip(IChildable* tip) override;
+    void AddBonusListener(IBonusListener* listener) override;
+    void RemoveBonusListener(IBonusListener* listener) override;
+    const SLevelBonus* GetActiveBonus() override;
+
+    // The tooltips ask the current level's HUD what to keep clear of.
+    SHudZones GetHudZones() const override;
 
     // The HUD to the screens around it; each answers as if absent until
     // that screen is built.

@@ -130,7 +130,7 @@ TEST_F(BonusBarTest, SlotsChargeInTurnAndUsingOneCostsEveryChargeUntilItsBonusHa
     EXPECT_EQ(log, std::vector<std::string>{"a start run"});
     ASSERT_NE(bar->GetActiveBonus(), nullptr);
     EXPECT_EQ(bar->GetActiveBonus()->GetName(), "run");
-    EXPECT_EQ(hooks.GetActiveBonus(), bar->GetActiveBonus());
+    EXPECT_EQ(Hooks().GetActiveBonus(), bar->GetActiveBonus());
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(Ready(i)) << i;
     Run(0.25f);
     EXPECT_GT(Ring(1), 0) << "the full slot drains over 0.3 s";
@@ -168,7 +168,7 @@ TEST_F(BonusBarTest, ListenersThatLeaveOrJoinWhileABonusWorksAreToldRightly) {
     {
         SetObjectHooks(nullptr);    // as while the level behind the menu is current
         Listener outsider(&log, "menu");
-        SetObjectHooks(&hooks);
+        SetObjectHooks(&Hooks());
         ClickSlot("time");
         outsider.NotifyActiveBonus();
     }

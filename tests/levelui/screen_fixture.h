@@ -1,9 +1,9 @@
 #pragma once
 // The level's screens over a game scene: the renderer on the recording
 // device at a chosen screen size, the root layer with the game level's set
-// in play, the screen hooks registered, and a start folder holding the
-// game's fonts, tooltip frame, tiny icons, goods table and texts beside the
-// bonus catalogue and bar layout that a test writes itself.
+// in play, the level interface's hooks registered, and a start folder
+// holding the game's fonts, tooltip frame, tiny icons, goods table, effects
+// and texts beside the bonus catalogue and bar layout a test writes itself.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "gameobjects/level_bonus.h"
 #include "gameobjects/resource.h"
 #include "gameobjects/root_layer.h"
-#include "levelui/screen_hooks.h"
+#include "levelui/level_hooks.h"
 #include "levelui/tool_tip_kinds.h"
 #include "platform/window/message_box.h"
 #include "tests/engine/renderer_fixture.h"
@@ -51,12 +51,13 @@ protected:
         iniUnloadAll();
         ClearBonusCatalogue();
         g_resourceTable.clear();
-        SetObjectHooks(&hooks);
+        CLevelHooks::Get();
+        // Tests that place tooltips under a HUD give their own zones.
+        CToolTip::SetHudZones(nullptr);
     }
     void TearDown() override {
-        SetObjectHooks(nullptr);
-        CToolTip::SetHudZones(nullptr);
         CRootLayer::Free();
+        CLevelHooks::Free();
         FreeResourceIcons();
         ClearBonusCatalogue();
         g_resourceTable.clear();
@@ -96,8 +97,9 @@ protected:
         return texts;
     }
 
+    CLevelHooks& Hooks() { return CLevelHooks::Get(); }
+
     plat::MessageBoxRecorder boxes;
-    CScreenHooks hooks;
     CRootLayer* root = nullptr;
 };
 
