@@ -115,7 +115,6 @@ def panel():
     c.light = False
     c.rect(1.5, 1.5, 43.5, 43.5, P["wood_dark"], radius=8)
     c.rect(3.5, 3.5, 41.5, 41.5, P["paper"], radius=6.5)
-    c.rect(3.5, 3.5, 41.5, 9, lighter(P["paper"], 0.35), radius=6.5, alpha=120)
     return c.finish(outline=0, shadow=False)
 
 
@@ -124,13 +123,22 @@ def frame_piece(image, name):
     return image.crop((col * 15, row * 15, col * 15 + 15, row * 15 + 15))
 
 
+# Tooltips pack their icons 5 pixels into their neighbours: the tiny icons
+# keep that much clear space at their sides.
+TINY_W, TINY_H = 26, 18
+
+
 def tiny(name):
-    return goods.group(name, 1, 16, 16, 5.2, goods.ICON_PLACES)
+    return goods.group(name, 1, TINY_W, TINY_H, 5.4, {1: [(0.5, 0.5)]})
 
 
 def tiny_worker(woman):
+    from PIL import Image
+
     big = people.bust(woman, False).finish(outline=1.2, shadow=False)
-    return big.resize((16, 16), resample=1)
+    icon = Image.new("RGBA", (TINY_W, TINY_H), (0, 0, 0, 0))
+    icon.alpha_composite(big.resize((TINY_H, TINY_H), resample=Image.BILINEAR), ((TINY_W - TINY_H) // 2, 0))
+    return icon
 
 
 def make(out):
