@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <charconv>
+#include <system_error>
 #include <cstring>
 
 namespace {
@@ -14,12 +15,17 @@ std::map<std::string, SBonus> g_catalogue;
 
 const char kFolder[] = "data/Menu/Bonus/";
 
+// Levels beyond this are data errors; they would only grow the lists.
+constexpr unsigned kMaxLevel = 1000;
+
 // The level of "workTime12": the decimal digits after the prefix, 0 when
-// none follow.
+// none follow; kMaxLevel + 1 for one too high to keep.
 unsigned LevelOf(const char* rest) {
-    unsigned n = 0;
-    std::from_chars(rest, rest + std::strlen(rest), n);
-    return n;
+    unsigned long long n = 0;
+    const auto [end, error] = std::from_chars(rest, rest + std::strlen(rest), n);
+    (void)end;
+    if (error == std::errc::result_out_of_range || n > kMaxLevel) return kMaxLevel + 1;
+    return unsigned(n);
 }
 
 template <class T>
@@ -33,6 +39,7 @@ T NumberOf(const char* text) {
 
 template <class T>
 void SetAt(std::vector<T>& list, unsigned level, T value) {
+    if (level > kMaxLevel) return;
     if (list.size() <= level) list.resize(size_t(level) + 1, T(0));
     list[level] = value;
 }

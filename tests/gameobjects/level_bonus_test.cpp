@@ -23,9 +23,10 @@ TEST_F(LevelBonusTest, TheCatalogueFillsGapsKeepsEveryListRisingAndUsesTheLastLe
         <bonus name="bare" workTime="7" factor="1.25" factorX="9" workTime03="12"/>
         <bonus name="dip" factor0="3" factor1="1.5" factor2="4" Factor3="8" workTime1=" 6"/>
         <bonus name="empty"/>
+        <bonus name="far" workTime1001="5" factor99999999999999999999="2" workTime1="3"/>
     </bonuses>)");
     const auto& cat = BonusCatalogue();
-    ASSERT_EQ(cat.size(), 4u);
+    ASSERT_EQ(cat.size(), 5u);
     struct Case {
         const char* name;
         std::vector<int> times;
@@ -35,6 +36,7 @@ TEST_F(LevelBonusTest, TheCatalogueFillsGapsKeepsEveryListRisingAndUsesTheLastLe
         {"bare", {7, 7, 7, 12}, {9}},    // "factorX" is level 0 as well; the later one holds
         {"dip", {0, 6}, {3, 3, 4}},          // "Factor3" is no factor
         {"empty", {}, {}},
+        {"far", {0, 3}, {}},    // levels past 1000 are dropped
     };
     for (const Case& c : cases) {
         const SBonus& b = cat.at(c.name);
