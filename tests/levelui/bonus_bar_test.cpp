@@ -16,6 +16,7 @@
 #include "gameobjects/sort_layer.h"
 #include "gui/button.h"
 #include "gui/radial_progress.h"
+#include "framework/particle_system.h"
 #include "levelui/tool_tip_kinds.h"
 #include "tests/levelui/screen_fixture.h"
 
@@ -152,6 +153,31 @@ TEST_F(BonusBarTest, SlotsChargeInTurnAndUsingOneCostsEveryChargeUntilItsBonusHa
     Run(5.25f);
     EXPECT_TRUE(Ready(0));
     EXPECT_FALSE(Ready(1));
+}
+
+TEST_F(BonusBarTest, PausingTheBarFreezesChargingAndAChargedSlotGlowsBeneathTheHud) {
+    Make({{"run", 0}, {"time", 0}}, kIni);
+    bar->Start();
+    Run(1);
+    bar->StartCharging();
+    Run(5);
+    const float ring = Ring(0);
+    CPraticleSystem* charging = bar->GetSlotEffect(0);
+    ASSERT_NE(charging, nullptr);
+    EXPECT_EQ(charging->GetParent(), root->m_curHud);
+    EXPECT_EQ(root->m_curHud->LocalToWorld(charging->GetPos()), bar->LocalToWorld(SlotPos(0))) << "at the slot";
+    bar->SetPause(true);
+    Run(10);
+    EXPECT_EQ(Ring(0), ring);
+    EXPECT_FALSE(Ready(0));
+    bar->SetPause(false);
+    Run(5.25f);
+    EXPECT_TRUE(Ready(0));
+    CPraticleSystem* glow = bar->GetSlotEffect(0);
+    ASSERT_NE(glow, nullptr);
+    EXPECT_NE(glow, charging);
+    EXPECT_EQ(root->m_curHud->GetChildIndex(glow), root->m_curHud->GetChildCount() - 1) << "drawn first";
+    EXPECT_NE(bar->GetSlotEffect(1), nullptr) << "the next slot charges";
 }
 
 TEST_F(BonusBarTest, ListenersThatLeaveOrJoinWhileABonusWorksAreToldRightly) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,50 @@ TEST_F(ToolTipTest, RefusalsAndResourcesFillTheirRows) {
     auto* bread = new CHUDResToolTip("Bread", Local(vec2(600, 400)), vec2(40, 40));
     EXPECT_EQ(Rows(bread), (std::vector<std::string>{"Bread|" + blue, "#", "\xF6 |" + brown, "#", "Buy:|" + brown, "#",
                                                      "24  |" + brown, "Sell:|" + brown, "#", "12  |" + brown}));
+}
+
+TEST_F(ToolTipTest, ALevelDotsTooltipShowsItsAmbersAndAPassedOneSitsHigher) {
+    Screen(1366);
+    Picture("data/Menu/GameMap/amber.png", 20, 24);
+    const vec2 area(1228, 768);
+    for (int ambers = 0; ambers <= 3; ++ambers) {
+        SDotToolTipInfo dot;
+        dot.m_pos = vec2(600, 300);
+        dot.m_size = vec2(40, 40);
+        dot.m_levelNumber = 3;
+        dot.m_passed = true;
+        dot.m_ambers = ambers;
+        auto* tip = new CDotMapToolTip(dot, area);
+        EXPECT_TRUE(tip->IsVisible());
+        EXPECT_TRUE(tip->IsRemovePending()) << "the map takes it from the tooltip layer";
+        const std::vector<std::string> rows = Rows(tip);
+        EXPECT_EQ(rows[0], "Level 3|46,35,93");
+        EXPECT_EQ(int(std::count(rows.begin(), rows.end(), "#")), ambers);
+        EXPECT_EQ(tip->GetPos().y, std::trunc(280 - tip->GetFrameSize().y / 2) - 40) << ambers;
+        delete tip;
+    }
+    SDotToolTipInfo open;
+    open.m_pos = vec2(-40, 20);
+    open.m_size = vec2(40, 40);
+    open.m_levelNumber = 41;
+    open.m_bonusLevelLocked = true;
+    auto* tip = new CDotMapToolTip(open, area);
+    const vec2 frame = tip->GetFrameSize();
+    EXPECT_NE(Rows(tip).back().find("level to open it.|89,55,13"), std::string::npos) << "the bonus level's note";
+    EXPECT_EQ(tip->GetPos().x, std::trunc(5 - 69 + frame.x / 2)) << "its left edge 5 pixels inside the screen";
+    EXPECT_EQ(tip->GetPos().y, std::trunc(0 + 40 + frame.y / 2)) << "too near the top: below the dot";
+    delete tip;
+}
+
+TEST_F(ToolTipTest, TheClocksTooltipStandsLeftOfTheClock) {
+    Screen(1366);
+    // The HUD gives the clock's square on the screen.
+    const vec2 clock(1200, 80);
+    auto* tip = new CLevelToolTip(clock, vec2(35, 35));
+    const vec2 frame = tip->GetFrameSize();
+    EXPECT_EQ(Rows(tip), std::vector<std::string>{"Level 1|46,35,93"});
+    const vec2 at = Local(clock + vec2(-frame.x, frame.y - 35 + 5));
+    EXPECT_EQ(tip->GetPos(), vec2(std::trunc(at.x), std::trunc(at.y)));
 }
 
 TEST_F(ToolTipTest, ObjectNamesAreLookedUpBeforeTheirNumber) {
