@@ -75,6 +75,18 @@ public:
         return nullptr;
     }
     virtual void HideToolTip(IChildable* tip) { (void)tip; }
+    // An order refused: for want of resources (the missing amounts), or for
+    // another reason (a text id, with the workers the order needs or null).
+    // The rectangle is the object's, in the object layer's space.
+    virtual IChildable* ShowLackToolTip(const std::string& titleId, vec2 anchor, vec2 extent, const SMoney& need) {
+        (void)titleId, (void)anchor, (void)extent, (void)need;
+        return nullptr;
+    }
+    virtual IChildable* ShowRefusalToolTip(const std::string& textId, vec2 anchor, vec2 extent,
+                                           const std::vector<int>* workers) {
+        (void)textId, (void)anchor, (void)extent, (void)workers;
+        return nullptr;
+    }
 
     // The bonus bar. A listener joins CBonusListeners only when the hooks
     // add it there (the default keeps it out).

@@ -47,6 +47,15 @@ void CLevelHooks::HideToolTip(IChildable* tip) {
     if (current && tip == static_cast<IChildable*>(current)) current->Hide();
 }
 
+IChildable* CLevelHooks::ShowLackToolTip(const std::string& titleId, vec2 anchor, vec2 extent, const SMoney& need) {
+    return new CNotEnathResToolTip(titleId, anchor, extent, &need);
+}
+
+IChildable* CLevelHooks::ShowRefusalToolTip(const std::string& textId, vec2 anchor, vec2 extent,
+                                            const std::vector<int>* workers) {
+    return new CWorongToolTip(textId.c_str(), anchor, extent, workers);
+}
+
 // Until the level model says which level is current, every listener made
 // while these hooks are registered joins.
 void CLevelHooks::AddBonusListener(IBonusListener* listener) { CBonusListeners::Get().Add(listener); }

@@ -27,6 +27,9 @@ public:
     std::string GetToolTipName(const std::string& objectName) override;
     IChildable* ShowObjectToolTip(const SObjectToolTipInfo& content) override;
     void HideToolTip(IChildable* tip) override;
+    IChildable* ShowLackToolTip(const std::string& titleId, vec2 anchor, vec2 extent, const SMoney& need) override;
+    IChildable* ShowRefusalToolTip(const std::string& textId, vec2 anchor, vec2 extent,
+                                   const std::vector<int>* workers) override;
     void AddBonusListener(IBonusListener* listener) override;
     void RemoveBonusListener(IBonusListener* listener) override;
     const SLevelBonus* GetActiveBonus() override;

@@ -281,6 +281,31 @@ TEST_F(ToolTipTest, TheClocksTooltipStandsLeftOfTheClock) {
     EXPECT_EQ(tip->GetPos(), vec2(std::trunc(at.x), std::trunc(at.y)));
 }
 
+TEST_F(ToolTipTest, TheGameWorldsRequestsMakeTheirTooltipsAndHideOnlyTheOneShown) {
+    Screen(1366);
+    IObjectHooks& hooks = ObjectHooks();
+    EXPECT_EQ(hooks.GetToolTipName("Home *2"), "tooltip_name_home");
+    SObjectToolTipInfo info;
+    info.m_name = "tooltip_name_home";
+    info.m_anchor = Local(vec2(600, 400));
+    info.m_extent = vec2(80, 80);
+    IChildable* hover = hooks.ShowObjectToolTip(info);
+    ASSERT_NE(dynamic_cast<CGameObjectToolTip*>(hover), nullptr);
+    EXPECT_EQ(hover->GetParent(), root->m_tooltips);
+
+    SMoney need;
+    need["Stone"] = 2;
+    IChildable* lack = hooks.ShowLackToolTip("tooltip_name_home", info.m_anchor, info.m_extent, need);
+    ASSERT_NE(dynamic_cast<CNotEnathResToolTip*>(lack), nullptr);
+    hooks.HideToolTip(hover);
+    EXPECT_EQ(CToolTip::GetCurrent(), lack) << "the replaced one is hidden already";
+    const std::vector<int> men{0};
+    IChildable* busy = hooks.ShowRefusalToolTip("tooltip_busy", info.m_anchor, info.m_extent, &men);
+    ASSERT_NE(dynamic_cast<CWorongToolTip*>(busy), nullptr);
+    hooks.HideToolTip(busy);
+    EXPECT_EQ(CToolTip::GetCurrent(), nullptr);
+}
+
 TEST_F(ToolTipTest, ObjectNamesAreLookedUpBeforeTheirNumber) {
     Screen(1024);
     EXPECT_EQ(GetToolTipName("Mill *3"), "tooltip_name_mill");
