@@ -56,6 +56,9 @@ HUD* HUD::Get(CLevel* level) {
     if (!level) level = hud::CurrentLevel();
     HUD*& hud = Huds()[level];
     if (!hud) {
+        // The hooks first: a HUD made before them would miss the bonus
+        // listeners' registry.
+        CLevelHooks::Get();
         hud = new HUD();
         if (level) hud->AdoptLevel(hud::MakeLevelView(level));
     }

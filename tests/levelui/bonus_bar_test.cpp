@@ -15,6 +15,7 @@
 #include "gameobjects/game_object.h"
 #include "gameobjects/sort_layer.h"
 #include "gui/button.h"
+#include "levelui/hud.h"
 #include "gui/radial_progress.h"
 #include "framework/particle_system.h"
 #include "levelui/tool_tip_kinds.h"
@@ -210,6 +211,20 @@ TEST_F(BonusBarTest, ListenersThatLeaveOrJoinWhileABonusWorksAreToldRightly) {
     after.NotifyActiveBonus();
     EXPECT_EQ(log.back(), "late end time") << "made after the end, told nothing";
     EXPECT_EQ(CBonusListeners::Get().Count(), 3u);
+}
+
+TEST_F(BonusBarTest, TheTimeBonusStopsTheHudsClockEvenWhenTheHudCameFirst) {
+    Make({{"time", 0}}, kIni);
+    CLevelHooks::Free();
+    HUD* hud = HUD::Get();
+    EXPECT_TRUE(CBonusListeners::Get().Contains(hud));
+    EXPECT_FALSE(hud->IsClockPaused());
+    bar->Start();
+    bar->StartCharging();
+    Run(10.25f);
+    ClickSlot("time");
+    EXPECT_TRUE(hud->IsClockPaused());
+    HUD::FreeAll();
 }
 
 TEST_F(BonusBarTest, TheBuildBonusSpeedsBuildingsUpByItsStrengthNotItsTime) {
