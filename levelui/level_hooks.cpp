@@ -1,5 +1,6 @@
 #include "levelui/level_hooks.h"
 
+#include "gameobjects/level.h"
 #include "levelui/bonus_bar.h"
 #include "levelui/hud.h"
 #include "levelui/tool_tip_kinds.h"
@@ -47,18 +48,26 @@ void CLevelHooks::HideToolTip(IChildable* tip) {
     if (current && tip == static_cast<IChildable*>(current)) current->Hide();
 }
 
-IChildable* CLevelHooks::ShowLackToolTip(const std::string& titleId, vec2 anchor, vec2 extent, const SMoney& need) {
-    return new CNotEnathResToolTip(titleId, anchor, extent, &need);
+IChildable* CLevelHooks::ShowOrderToolTip(const std::string& textId, vec2 pos, vec2 size,
+                                          const std::vector<int>& workers) {
+    return new CWorongToolTip(textId.c_str(), pos, size, workers.empty() ? nullptr : &workers);
 }
 
-IChildable* CLevelHooks::ShowRefusalToolTip(const std::string& textId, vec2 anchor, vec2 extent,
-                                            const std::vector<int>* workers) {
-    return new CWorongToolTip(textId.c_str(), anchor, extent, workers);
+IChildable* CLevelHooks::ShowLackToolTip(vec2 pos, vec2 size, const SMoney& lack, const SMoney& cost) {
+    (void)cost;
+    return new CNotEnathResToolTip("", pos, size, &lack);
 }
 
-// Until the level model says which level is current, every listener made
-// while these hooks are registered joins.
-void CLevelHooks::AddBonusListener(IBonusListener* listener) { CBonusListeners::Get().Add(listener); }
+IChildable* CLevelHooks::CreateBonusBar(const std::vector<std::pair<std::string, int>>& bonuses) {
+    auto* bar = new CBonusBar(bonuses);
+    if (CLevel* level = CLevel::GetGameLevel()) bar->SetTimeFactor(level->GetBonusTimeFactor());
+    return bar;
+}
+
+// Things made for the level behind the main menu never hear of bonuses.
+void CLevelHooks::AddBonusListener(IBonusListener* listener) {
+    if (CLevel::IsGameLevelActive()) CBonusListeners::Get().Add(listener);
+}
 void CLevelHooks::RemoveBonusListener(IBonusListener* listener) { CBonusListeners::Get().Remove(listener); }
 
 const SLevelBonus* CLevelHooks::GetActiveBonus() {

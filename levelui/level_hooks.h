@@ -27,9 +27,11 @@ public:
     std::string GetToolTipName(const std::string& objectName) override;
     IChildable* ShowObjectToolTip(const SObjectToolTipInfo& content) override;
     void HideToolTip(IChildable* tip) override;
-    IChildable* ShowLackToolTip(const std::string& titleId, vec2 anchor, vec2 extent, const SMoney& need) override;
-    IChildable* ShowRefusalToolTip(const std::string& textId, vec2 anchor, vec2 extent,
-                                   const std::vector<int>* workers) override;
+    IChildable* ShowOrderToolTip(const std::string& textId, vec2 pos, vec2 size,
+                                 const std::vector<int>& workers) override;
+    IChildable* ShowLackToolTip(vec2 pos, vec2 size, const SMoney& lack, const SMoney& cost) override;
+    // The bar, not yet in the HUD: the HUD takes it when it sets up the level.
+    IChildable* CreateBonusBar(const std::vector<std::pair<std::string, int>>& bonuses) override;
     void AddBonusListener(IBonusListener* listener) override;
     void RemoveBonusListener(IBonusListener* listener) override;
     const SLevelBonus* GetActiveBonus() override;

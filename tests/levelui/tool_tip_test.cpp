@@ -295,12 +295,12 @@ TEST_F(ToolTipTest, TheGameWorldsRequestsMakeTheirTooltipsAndHideOnlyTheOneShown
 
     SMoney need;
     need["Stone"] = 2;
-    IChildable* lack = hooks.ShowLackToolTip("tooltip_name_home", info.m_anchor, info.m_extent, need);
+    IChildable* lack = hooks.ShowLackToolTip(info.m_anchor, info.m_extent, need, need);
     ASSERT_NE(dynamic_cast<CNotEnathResToolTip*>(lack), nullptr);
     hooks.HideToolTip(hover);
     EXPECT_EQ(CToolTip::GetCurrent(), lack) << "the replaced one is hidden already";
     const std::vector<int> men{0};
-    IChildable* busy = hooks.ShowRefusalToolTip("tooltip_busy", info.m_anchor, info.m_extent, &men);
+    IChildable* busy = hooks.ShowOrderToolTip("tooltip_no_workers", info.m_anchor, info.m_extent, men);
     ASSERT_NE(dynamic_cast<CWorongToolTip*>(busy), nullptr);
     hooks.HideToolTip(busy);
     EXPECT_EQ(CToolTip::GetCurrent(), nullptr);

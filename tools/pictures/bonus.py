@@ -160,7 +160,8 @@ def make(out):
     out.text(
         "data/data/menu/ToolTips/ToolTipNames.ini",
         "; The title of each object's tooltip, by the object's name.\n"
-        "[names]\nHome=tooltip_name_home\nMill=tooltip_name_mill\nWoodpile=tooltip_name_woodpile\n",
+        "[names]\nHome=tooltip_name_home\nMill=tooltip_name_mill\nWoodpile=tooltip_name_woodpile\n"
+        "Bakery=tooltip_name_bakery\nOilPress=tooltip_name_oilpress\nWinery=tooltip_name_winery\n",
     )
     for name in goods.NAMES:
         out.png(TINY + name + ".png", tiny(name))
