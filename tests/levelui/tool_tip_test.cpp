@@ -116,31 +116,38 @@ TEST_F(ToolTipTest, TooltipsStayInsideTheContentAreaForEveryScreenWidth) {
 }
 
 TEST_F(ToolTipTest, NearTheTopTheTooltipKeepsClearOfTheClockTheResourceRowAndTheCentre) {
-    Screen(1366);
     Zones zones;
-    CToolTip::SetHudZones(&zones);
-    // A rectangle 40 x 90 under a 150 x 75 frame; on 1366 the content area
-    // starts at 69 and the resource row spans 483..883.
-    struct Case {
-        const char* what;
-        vec2 anchor;    // screen
-        float centreY;
-    } cases[] = {
-        {"in the clock's zone at the left: below", {119, 100}, 227},
-        {"in the clock's zone at the right: below", {1237, 100}, 227},
-        {"over the row, overlap 25 of 90: pushed down by it", {663, 110}, 97},
-        {"over the row, overlap 35 of 90: below", {663, 100}, 227},
-        {"beside the row, in the centre zone by 25: pushed down", {280, 120}, 107},
-        {"beside the row, in the centre zone by 45: below", {280, 100}, 227},
-        {"low enough: above the rectangle", {663, 200}, 162},
-    };
-    for (const Case& c : cases) {
-        auto* tip = new SizedTip(Local(c.anchor), vec2(40, 90), vec2(100, 40));
-        EXPECT_EQ(Centre(tip).y, c.centreY) << c.what;
+    // A rectangle 40 x 90 under a 150 x 75 frame; the resource row is 400
+    // long around the middle of the content area.
+    for (const float width : {1024.0f, 1228.0f, 1366.0f}) {
+        SCOPED_TRACE(width);
+        Screen(int(width));
+        CToolTip::SetHudZones(&zones);
+        const SContentArea area = GetContentArea(vec2(width, 768));
+        const float m = area.m_margin, w = area.m_width, middle = std::trunc(w / 2) + (width - w) / 2;
+        struct Case {
+            const char* what;
+            vec2 anchor;    // screen
+            float centreY;
+        } cases[] = {
+            {"in the clock's zone at the left: below", {m + 50, 100}, 227},
+            {"in the clock's zone at the right: below", {m + w - 60, 100}, 227},
+            {"over the row, overlap 25 of 90: pushed down by it", {middle - 20, 110}, 97},
+            {"over the row, overlap 35 of 90: below", {middle - 20, 100}, 227},
+            {"beside the row, in the centre zone by 25: pushed down", {m + 180, 120}, 107},
+            {"beside the row, in the centre zone by 45: below", {m + 180, 100}, 227},
+            {"low enough: above the rectangle", {middle - 20, 200}, 162},
+        };
+        for (const Case& c : cases) {
+            auto* tip = new SizedTip(Local(c.anchor), vec2(40, 90), vec2(100, 40));
+            EXPECT_EQ(Centre(tip).y, c.centreY) << c.what;
+        }
+        CToolTip::SetHudZones(nullptr);
+        auto* plain = new SizedTip(Local(vec2(m + 50, 100)), vec2(40, 90), vec2(100, 40));
+        EXPECT_EQ(Centre(plain).y, 62) << "without a HUD only the edges count";
+        CRootLayer::Free();
+        grDone(false);
     }
-    CToolTip::SetHudZones(nullptr);
-    auto* plain = new SizedTip(Local(vec2(119, 100)), vec2(40, 90), vec2(100, 40));
-    EXPECT_EQ(Centre(plain).y, 62) << "without a HUD only the edges count";
 }
 
 TEST_F(ToolTipTest, ANewTooltipHidesTheOldOneAndHidingAReplacedOneDoesNothing) {
