@@ -296,6 +296,8 @@ void HUD::MarkSlotGoalCompleted(const std::string& resource) {
     auto it = m_slots.find(resource);
     if (it == m_slots.end()) return;
     SSlot& slot = it->second;
+    // The Gold goal is marked by its flight and again by the win: one tick.
+    if (slot.layer->FindChild("tick")) return;
     Run(NewSelectColorModifier(slot.background, kPendingTint, kNoTint, 0.2f, 0, 0));
     slot.layer->StopAllActions();
     Run(ActSelectColorTo(slot.icon, kNoTint, 0.3f, 0));

@@ -52,6 +52,15 @@ TEST_P(HudDeliveryTest, NeedsFlightsAndTheWin) {
     }
     EXPECT_EQ(ends, c.won ? std::vector<int>{HUD::kWon} : std::vector<int>{});
     EXPECT_EQ(hud->IsClockPaused(), c.won);
+    // Each met goal's slot has one tick, the Gold slot too (its flight and
+    // the win both mark it).
+    for (const auto& goal : c.goals) {
+        CLayer* slot = Slot(hud, goal.first);
+        ASSERT_NE(slot, nullptr);
+        int ticks = 0;
+        for (int i = 0; i < slot->GetChildCount(); ++i) ticks += slot->GetChild(i)->GetName() == "tick";
+        EXPECT_EQ(ticks, c.won ? 1 : 0) << goal.first;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
