@@ -438,4 +438,5 @@ void HUD::Reset() {
     m_crystalEntry = nullptr;
     m_borderSoundPlayed = false;
     m_timeBonus = false;
+    m_devWordUsed = false;
 }

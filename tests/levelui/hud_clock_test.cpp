@@ -154,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Orders, HudSameFrameTest,
 
 TEST_F(HudTest, ResumingTheClockWhileEveryGoalIsCompleteKeepsItStopped) {
     MakeHud(Money({{"Gold", 0}}), Money({{"Gold", 50}}), 10, 20);
+    hud->SetClockPaused(false);
+    Run(1);
+    EXPECT_EQ(hud->GetTimeLeft(), 20) << "the clock waits for the start click";
     StartLevel();
     Run(19);
     hud->DeliverResources(Money({{"Gold", 60}}), nullptr);
@@ -178,7 +181,9 @@ TEST_F(HudTest, TypedWordsGrantAndWinOnce) {
     WriteGameIni("developerWords=1\r\n");
     MakeHud(Money({{"Gold", 0}, {"Log", 0}}), Money({{"Gold", 100}, {"Log", 1}}), 100, 200);
     StartLevel();
+    EXPECT_FALSE(hud->UsedDeveloperWords());
     Type("qadusel");
+    EXPECT_TRUE(hud->UsedDeveloperWords()) << "the result is no record";
     EXPECT_EQ(int(level.money["Gold"]), 100) << "through the level's money";
     EXPECT_EQ(int(level.money["Log"]), 1);
     EXPECT_EQ(hud->GetGoalFlights(), 2);

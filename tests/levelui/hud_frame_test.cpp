@@ -4,6 +4,7 @@
 #include "tests/levelui/hud_fixture.h"
 
 #include "framework/auto_place_layer.h"
+#include "framework/faid.h"
 #include "framework/text_label_bm.h"
 #include "gui/button.h"
 
@@ -133,6 +134,15 @@ TEST_F(HudTest, TheTimeBonusFreezesTheClockAndTheTimer) {
     hud->OnBonusEnd(bonus);
     Run(1);
     EXPECT_EQ(timer->GetText(), "1:00");
+}
+
+TEST_F(HudTest, TheMarketCoverStandsJustBehindTheResourceRow) {
+    MakeHud(Money({{"Gold", 0}}), Money({{"Gold", 10}}));
+    CFaidChild* cover = hud->GetMarketCover();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(hud->GetMarketCover(), cover);
+    EXPECT_EQ(cover->GetIndex(), hud->FindChild("resources")->GetIndex() + 1);
+    EXPECT_EQ(cover->GetOpacity(), 0.0f);
 }
 
 TEST_F(HudTest, ResetEmptiesTheHudAndTheNextFrameBuildsTheNextLevel) {
