@@ -69,7 +69,16 @@ CSoundPlayer* CSoundTable::Create(const std::string& name, int kind, bool play, 
     return player;
 }
 
+namespace {
+const CSoundTable* g_table = nullptr;
+}  // namespace
+
 CSoundPlayer* CreateSound(const std::string& name, int kind, bool play, bool autoDelete) {
-    static const CSoundTable* table = new CSoundTable(kTablePath);
-    return table->Create(name, kind, play, autoDelete);
+    if (!g_table) g_table = new CSoundTable(kTablePath);
+    return g_table->Create(name, kind, play, autoDelete);
+}
+
+void ForgetSoundTable() {
+    delete g_table;
+    g_table = nullptr;
 }

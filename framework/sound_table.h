@@ -43,3 +43,5 @@ private:
 // A new player from the game's sounds table (read on the first call and
 // kept), or null for a name that is not in it.
 CSoundPlayer* CreateSound(const std::string& name, int kind, bool play, bool autoDelete);
+// The next CreateSound reads the table again (tests start afresh).
+void ForgetSoundTable();

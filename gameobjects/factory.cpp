@@ -3,6 +3,7 @@
 // building, and the temple and the completed-goods object.
 
 #include "gameobjects/factory.h"
+#include "gameobjects/level.h"
 
 #include "engine/core/message_box.h"
 #include "framework/act_call_func.h"
@@ -108,7 +109,7 @@ void CFactory::LoadFromXml(pugi::xml_node node, const char* folder) {
 
 SMoney CFactory::GetCost() {
     if (!m_built || m_broken) return CGameObject::GetCost();
-    const SMoney have = ObjectHooks().GetMoney();
+    const SMoney have = *CLevel::GetCurrent()->GetMoney();
     const int lower = m_ready > 0 ? 0 : 1;
     for (int n = m_batchSize; n >= lower; --n) {
         SMoney cost = m_cost * n;
@@ -392,7 +393,7 @@ void CFactory::ShowToolTip(IChildable* tip) {
     else if (!m_working)
         content.m_cost = GetCost();
     content.m_workers = GetRequiredWorkers();
-    content.m_have = hooks.GetMoney();
+    content.m_have = *CLevel::GetCurrent()->GetMoney();
     if (intact) content.m_have += GetCost() * (m_batchSize - 1);
     CGameObject::ShowToolTip(hooks.ShowObjectToolTip(content));
 }
@@ -493,7 +494,8 @@ void CFactoryResOutObj::SetComplete(int count) {
 
 bool CFactoryResOutObj::TryOrder(bool showTick) {
     (void)showTick;
-    if (!m_complete || ObjectHooks().PlaceOrder(this, GetCost(), true, true) != 0) return false;
+    const SMoney cost = GetCost();
+    if (!m_complete || CLevel::GetCurrent()->PlaceOrder(this, &cost, true, true) != 0) return false;
     m_complete = false;
     return true;
 }

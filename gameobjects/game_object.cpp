@@ -7,6 +7,7 @@
 #include "framework/draw_object.h"
 #include "framework/sound_manager.h"
 #include "framework/sound_table.h"
+#include "gameobjects/level.h"
 #include "gameobjects/object_pictures.h"
 #include "gameobjects/root_layer.h"
 
@@ -195,7 +196,7 @@ void CGameObject::LoadFromXml(pugi::xml_node node, const char* folderText) {
         const SMoney cost = ReadAmount(repair);
         if (!cost.IsEmpty()) {
             SetRepairCost(cost);
-            if (hooks.LevelHasDisasters()) hooks.RegisterResources(cost);
+            if (CLevel::GetCurrent()->HasDisasters()) hooks.RegisterResources(cost);
         }
     }
     m_name = node.attribute("name").as_string();
@@ -221,7 +222,7 @@ void CGameObject::LoadFromXml(pugi::xml_node node, const char* folderText) {
         if (!isSelector(s) && std::strcmp(s.attribute("ActiveBy").as_string(), "Start") == 0)
             startGroups.insert(s.attribute("GroupIndex").as_int());
 
-    const bool isLevel40 = hooks.GetLevelNumber() == 40;
+    const bool isLevel40 = CLevel::GetCurrent()->GetNumber() == 40;
     int element = 0;
     int entry = 0;
     for (pugi::xml_node s : node.children("State")) {
@@ -306,7 +307,7 @@ void CGameObject::LoadFromXml(pugi::xml_node node, const char* folderText) {
             for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
             st->m_sound = CreateSound(sound, lower.find("music") != std::string::npos ? 2 : 1, false, false);
             if (st->m_sound) {
-                if (type == "bgObject" || type == "bgWithWater") hooks.AddPendingSound(st->m_sound);
+                if (type == "bgObject" || type == "bgWithWater") CLevel::GetCurrent()->AddPendingSound(st->m_sound);
                 AddChild(st->m_sound, 0);
             }
         }
@@ -410,7 +411,7 @@ CLayer* CGameObject::CreateStateGroupLayer(const std::string& name) {
 // --- seasons -------------------------------------------------------------------
 
 std::string GetSeasonalPath(std::string path) {
-    const std::string level = ObjectHooks().GetLevelName();
+    const std::string level = CLevel::GetCurrent()->GetName();
     if (level.size() < 6 || level.compare(0, 5, "level") != 0) return path;
     for (size_t i = 5; i < level.size(); ++i)
         if (!std::isdigit(static_cast<unsigned char>(level[i]))) return path;

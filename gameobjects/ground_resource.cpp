@@ -1,4 +1,5 @@
 #include "gameobjects/ground_resource.h"
+#include "gameobjects/level.h"
 
 #include "engine/core/message_box.h"
 #include "framework/act_call_func.h"
@@ -54,7 +55,8 @@ SMoney CResOnFloor::GetProfit(bool take) {
 
 bool CResOnFloor::TryOrder(bool showTick) {
     (void)showTick;
-    return m_present && ObjectHooks().PlaceOrder(this, GetCost(), true, true) == 0;
+    const SMoney cost = GetCost();
+    return m_present && CLevel::GetCurrent()->PlaceOrder(this, &cost, true, true) == 0;
 }
 
 bool CResOnFloor::OnWorkerArrive(CWorker* worker) {

@@ -74,6 +74,10 @@ void CLevel::ActivateMenuLevel() {
 }
 
 void CLevel::FreeInstances() {
+    // The graphs are the levels': a later level at the same address must
+    // not find the old one's.
+    for (CLevel* level : {g_gameLevel, g_menuLevel})
+        if (level) CGraf::Get(level)->Clear();
     delete g_gameLevel;
     delete g_menuLevel;
     g_gameLevel = nullptr;
@@ -154,7 +158,7 @@ bool CLevel::SpendMoney(const SMoney& cost) {
 CGameObject* CLevel::FindObject(const char* name) const {
     if (!name) return nullptr;
     for (CGameObject* obj : m_objects)
-        if (obj->GetName() == name) return obj;
+        if (obj->GetObjectName() == name) return obj;
     return nullptr;
 }
 
@@ -194,7 +198,7 @@ void CLevel::HighlightSources(const std::string& resource) {
 void CLevel::StopBuildingSounds(bool stop, bool skipBackground) {
     for (CGameObject* obj : m_objects) {
         if (!CheckedCast<CFactory>(obj)) continue;
-        if (skipBackground && obj->GetName() == "bg") continue;
+        if (skipBackground && obj->GetObjectName() == "bg") continue;
         CSoundPlayer* sound = obj->GetStateSound();
         if (!sound) continue;
         if (stop) {
@@ -254,7 +258,10 @@ void CLevel::Clear() {
 
     const SLayerSet set = Layers();
     RemoveChildrenExcept(set.ground, set.water);
-    if (set.ground) set.ground->SetPause(false);
+    if (set.ground) {
+        set.ground->StopAllActions();    // the blocked-way dots
+        set.ground->SetPause(false);
+    }
     if (set.water) set.water->RemoveAllChildren();
     RemoveChildrenExcept(set.objects, nullptr);
     if (set.objects) set.objects->StopAllActions();

@@ -30,7 +30,7 @@ int CLevel::FindRoute(CPath* route, CGameObject* target, CWorker** worker, const
     if (kinds.empty() && m_reportedNoWorkers.insert(target->GetId()).second) {
         // Once per object: the order forecast asks every frame.
         char text[256];
-        std::snprintf(text, sizeof text, "Workers for Build %s is not set!", target->GetName().c_str());
+        std::snprintf(text, sizeof text, "Workers for Build %s is not set!", target->GetObjectName().c_str());
         sysMessageBox(text, "Error", 0);
     }
     if (!m_home) return kNoWorker;

@@ -54,20 +54,6 @@ class IObjectHooks {
 public:
     virtual ~IObjectHooks() = default;
 
-    // The level (moving to CLevel).
-    virtual std::string GetLevelName() { return ""; }
-    virtual int GetLevelNumber() { return 0; }
-    virtual bool LevelHasDisasters() { return false; }
-    virtual SMoney GetMoney() { return SMoney(); }
-    virtual void AddPendingSound(CSoundPlayer* sound) { (void)sound; }
-
-    // Orders: 0 accepted, 1 no free worker, 2 way blocked; commit false
-    // only asks.
-    virtual int PlaceOrder(CGameObject* target, const SMoney& price, bool commit, bool showBlockedWay) {
-        (void)target, (void)price, (void)commit, (void)showBlockedWay;
-        return 1;
-    }
-
     // The HUD.
     virtual void RegisterResources(const SMoney& amount) { (void)amount; }
     virtual void AddDestination(CGameObject* obj, int state, const std::string& textId, bool crystal) {

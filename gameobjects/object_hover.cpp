@@ -11,6 +11,7 @@
 #include "framework/draw_object.h"
 #include "framework/ini_value.h"
 #include "gameobjects/cursor_layer.h"
+#include "gameobjects/level.h"
 #include "gameobjects/object_pictures.h"
 #include "gameobjects/resource.h"
 #include "gameobjects/root_layer.h"
@@ -115,9 +116,9 @@ void CGameObject::ShowSelector() {
         const float w = GetSize().x;
         m_selector.m_sizeCode = w <= float(ini.GetInt("small", 0)) ? 'S' : w <= float(ini.GetInt("medium", 0)) ? 'M' : 'L';
     }
-    IObjectHooks& hooks = ObjectHooks();
+    CLevel* level = CLevel::GetCurrent();
     const SMoney cost = GetCost();
-    const int result = hooks.GetMoney() >= cost ? hooks.PlaceOrder(this, cost, false, false) : 3;
+    const int result = *level->GetMoney() >= cost ? level->PlaceOrder(this, &cost, false, false) : 3;
     const int mark = result == 0 ? 0 : result == 1 ? 2 : 1;
     if (m_selector.m_image && mark == m_selector.m_mark) return;
     const bool wasShown = m_selector.m_image != nullptr;
@@ -174,7 +175,7 @@ void CGameObject::ShowToolTip(IChildable* tip) {
     content.m_profit = CGameObject::GetProfit(false);
     content.m_costTitle = "tooltip_need";
     content.m_cost = CGameObject::GetCost();
-    content.m_have = hooks.GetMoney();
+    content.m_have = *CLevel::GetCurrent()->GetMoney();
     content.m_workers = m_workerKinds;
     m_hoverToolTip = hooks.ShowObjectToolTip(content);
     m_hoverToolTipId = m_hoverToolTip ? m_hoverToolTip->GetId() : 0;

@@ -147,8 +147,9 @@ vec2 CGraf::GetPoint(int index) const {
 }
 
 CGameObject* CGraf::GetBlockingObject(int point) const {
+    // Any blocking object there blocks, whatever else shares the point.
     for (const auto& [obj, p] : m_objectPoints)
-        if (p == point) return obj->BlocksPath() ? obj : nullptr;
+        if (p == point && obj->BlocksPath()) return obj;
     return nullptr;
 }
 

@@ -46,6 +46,8 @@ public:
     void SetWidth(int width);
     void SetWaveFactor(float factor) { m_factor = factor; }
     void SetWaveUp(bool up) { m_up = up; }
+    float GetWaveFactor() const { return m_factor; }
+    bool IsWaveUp() const { return m_up; }
     // An empty name: the game's caustic animation; otherwise the level
     // folder followed directly by the name.
     void SetCaustic(const std::string& name, const std::string& levelFolder);

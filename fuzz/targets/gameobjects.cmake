@@ -1,1 +1,2 @@
 game_fuzz_target(resource_table gameobjects)
+game_fuzz_target(level_file gameobjects)

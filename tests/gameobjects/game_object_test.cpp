@@ -157,10 +157,10 @@ TEST_F(ObjectTest, WinterLevelsUseTheWinterPictureWhenItExists) {
         {"", "obj/house.tga", "obj/house.tga"},
     };
     for (const Case& c : cases) {
-        hooks.levelName = c.level;
+        NameLevel(c.level);
         EXPECT_EQ(GetSeasonalPath(c.path), c.seasonal) << c.level << " " << c.path;
     }
-    hooks.levelName = "level22";
+    NameLevel("level22");
     CGameObject* obj = Load(R"(<Object><State name="a" type="Sprite" path="house.tga" ActiveBy="Start"/></Object>)");
     EXPECT_EQ(obj->GetSize(), vec2(10, 10));
 }

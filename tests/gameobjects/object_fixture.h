@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/graphics/sprite.h"
+#include "framework/sound_table.h"
 #include "gameobjects/game_object.h"
+#include "gameobjects/level.h"
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
 #include "platform/window/message_box.h"
@@ -21,9 +23,6 @@
 namespace objects_test {
 
 struct RecordingHooks : IObjectHooks {
-    std::string levelName;
-    SMoney money;
-    int orderResult = 0;
     std::vector<SMoney> registered;
     std::vector<std::string> destinations;    // "entry:text"
     std::vector<int> states;
@@ -31,9 +30,6 @@ struct RecordingHooks : IObjectHooks {
     std::vector<SObjectToolTip> tooltips;
     std::vector<IBonusListener*> listeners;
 
-    std::string GetLevelName() override { return levelName; }
-    SMoney GetMoney() override { return money; }
-    int PlaceOrder(CGameObject*, const SMoney&, bool, bool) override { return orderResult; }
     void RegisterResources(const SMoney& amount) override { registered.push_back(amount); }
     void AddDestination(CGameObject*, int state, const std::string& textId, bool) override {
         destinations.push_back(std::to_string(state) + ":" + textId);
@@ -84,10 +80,12 @@ protected:
         dir.Write("data/selectors/Selector.ini", "[size]\r\nsmall=80\r\nmedium=160\r\n");
         Open(1228, 768);    // the world at scale 1: whole pixels stay whole
         SetObjectHooks(&hooks);
+        ForgetSoundTable();    // each test's own sounds table
         root = CRootLayer::Get();
         root->SelectLevelLayers(0);
     }
     void TearDown() override {
+        CLevel::FreeInstances();
         CRootLayer::Free();
         SetObjectHooks(nullptr);
         RendererTest::TearDown();
@@ -106,6 +104,9 @@ protected:
         return texts;
     }
     void Frame(float dt) { root->UpdateTree(dt); }
+    // The level in play gets the name, without loading anything.
+    void NameLevel(const std::string& name) { CLevel::GetCurrent()->Load(name, true); }
+    SMoney& Purse() { return *CLevel::GetCurrent()->GetMoney(); }
 
     plat::MessageBoxRecorder boxes;
     RecordingHooks hooks;

@@ -8,7 +8,9 @@
 
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/sprite.h"
+#include "gameobjects/level.h"
 #include "gameobjects/object_pictures.h"
+#include "gameobjects/worker.h"
 #include "tests/gameobjects/object_fixture.h"
 
 namespace {
@@ -29,6 +31,13 @@ std::string Bakery(const char* picture) {
     return text;
 }
 
+// An object in the way.
+class Rock : public CGameObject {
+public:
+    Rock() : CGameObject(nullptr, false) {}
+    bool BlocksPath() override { return true; }
+};
+
 class HoverTest : public ObjectTest {
 protected:
     void Move(vec2 screen) {
@@ -41,6 +50,23 @@ protected:
         if (!ring) return "";
         CBaseSprite* s = const_cast<CDrawObjectTransform*>(ring)->GetSprite();
         return s ? s->GetKey() : "(no picture)";
+    }
+    // A level with its home at point 0, a road to point 2 where the object
+    // is attached, and one man: orders of the object can be carried out.
+    CGameObject* OnRoad(CGameObject* obj) {
+        CLevel* level = CLevel::GetCurrent();
+        CGraf* graf = CGraf::Get(level);
+        if (graf->GetPointCount() == 0) {
+            for (vec2 p : {vec2(0, 0), vec2(100, 0), vec2(200, 0)}) graf->AddPoint(p);
+            graf->AddConnection(0, 1);
+            graf->AddConnection(1, 2);
+            pugi::xml_document home;
+            EXPECT_TRUE(home.load_string(R"(<Object type="home" name="Home" connectTo="0"/>)"));
+            level->CreateObject(home.first_child());
+            level->AddWorker(0, false);
+        }
+        graf->ConnectObject(obj, 2);
+        return obj;
     }
     // r,g,b,a of the picture's select colour.
     static std::string Tint(CGameObject* obj) {
@@ -60,8 +86,8 @@ TEST_F(HoverTest, TheRectangleHitIsStrictOnEverySide) {
 }
 
 TEST_F(HoverTest, HoveringTintsShowsTheForecastRingAndAsksForTheTooltip) {
-    CGameObject* obj = Load(Bakery("house.tga"));
-    hooks.money["Gold"] = 9;
+    CGameObject* obj = OnRoad(Load(Bakery("house.tga")));
+    Purse()["Gold"] = 9;
     Move(Screen(obj, vec2(50, 30)));
     EXPECT_TRUE(obj->IsHovered());
     EXPECT_EQ(obj->GetSelectState(), kSelectHover);
@@ -87,21 +113,28 @@ TEST_F(HoverTest, HoveringTintsShowsTheForecastRingAndAsksForTheTooltip) {
     Frame(0.25f);
     EXPECT_EQ(Tint(obj), "76,76,76,2");
 
-    // The forecast follows the purse and the workers while the ring shows.
+    // The forecast follows the purse and the way while the ring shows.
+    CGraf* graf = CGraf::Get(CLevel::GetCurrent());
+    Rock rock;
     const struct {
         int gold;
-        int result;
+        int bakeryPoint;    // -1: not on the graph
+        int rockPoint;      // -1: no rock
         const char* ring;
-    } forecasts[] = {{9, 1, "data/selectors/noworker_m.png"},
-                     {9, 2, "data/selectors/wrong_m.png"},
-                     {4, 0, "data/selectors/wrong_m.png"},
-                     {9, 0, "data/selectors/ok_m.png"}};
+    } forecasts[] = {{9, -1, -1, "data/selectors/noworker_m.png"},
+                     {9, 2, 1, "data/selectors/wrong_m.png"},
+                     {4, 2, -1, "data/selectors/wrong_m.png"},
+                     {9, 2, -1, "data/selectors/ok_m.png"}};
     for (const auto& f : forecasts) {
-        hooks.money["Gold"] = f.gold;
-        hooks.orderResult = f.result;
+        Purse()["Gold"] = f.gold;
+        if (f.bakeryPoint < 0) graf->DisconnectObject(obj);
+        else graf->ConnectObject(obj, f.bakeryPoint);
+        if (f.rockPoint < 0) graf->DisconnectObject(&rock);
+        else graf->ConnectObject(&rock, f.rockPoint);
         Frame(0.05f);
-        EXPECT_EQ(RingFile(obj), f.ring) << f.gold << " " << f.result;
+        EXPECT_EQ(RingFile(obj), f.ring) << f.gold << " " << f.bakeryPoint << " " << f.rockPoint;
     }
+    graf->DisconnectObject(&rock);
     obj->SetBusy(true);
     Frame(0.05f);
     EXPECT_EQ(RingFile(obj), "") << "a busy object shows no ring";
@@ -125,8 +158,8 @@ TEST_F(HoverTest, TheRingSizeFollowsTheObjectsWidth) {
                  {"house.tga", "data/selectors/ok_m.png"},
                  {"wide.tga", "data/selectors/ok_l.png"}};
     for (const auto& c : cases) {
-        CGameObject* obj = Load(Bakery(c.picture));
-        hooks.money["Gold"] = 5;
+        CGameObject* obj = OnRoad(Load(Bakery(c.picture)));
+        Purse()["Gold"] = 5;
         obj->ShowSelector();
         EXPECT_EQ(RingFile(obj), c.ring) << c.picture;
         obj->Destroy();
@@ -134,7 +167,7 @@ TEST_F(HoverTest, TheRingSizeFollowsTheObjectsWidth) {
     }
     // Without the settings file both limits are 0: every ring is large.
     std::filesystem::remove(dir.Path("data/selectors/Selector.ini"));
-    CGameObject* obj = Load(Bakery("roof.tga"));
+    CGameObject* obj = OnRoad(Load(Bakery("roof.tga")));
     obj->ShowSelector();
     EXPECT_EQ(RingFile(obj), "data/selectors/ok_l.png");
 }

@@ -1,0 +1,96 @@
+// The game's own demo levels, loaded and played headless.
+
+#include "tests/gameobjects/level_fixture.h"
+
+#include <sstream>
+
+#include "framework/checked_cast.h"
+
+#include "gameobjects/game_object.h"
+#include "gameobjects/home.h"
+#include "gameobjects/sort_layer.h"
+#include "gameobjects/worker.h"
+
+namespace level_test {
+namespace {
+
+class LevelDataTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        UseGameData();
+    }
+    // Everything that changes while a level plays, as text.
+    static std::string Snapshot(CLevel* level) {
+        std::ostringstream out;
+        out << "purse " << HudHooks::Amount(*level->GetMoney()) << "\n";
+        for (CGameObject* o : level->GetObjects())
+            out << o->GetName() << " state " << o->GetState() << " busy " << o->IsBusy() << " left " << o->GetWorkLeft()
+                << "\n";
+        for (CWorker* w : level->GetWorkers())
+            out << "worker " << w->GetKind() << " at " << w->GetRoutePoint().x << "," << w->GetRoutePoint().y << " free "
+                << w->IsFree() << "\n";
+        return out.str();
+    }
+};
+
+TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
+    const struct {
+        const char* name;
+        bool menu;
+        size_t objects;
+    } cases[] = {{"level1", false, 3}, {"level2", false, 4}, {"level99", true, 5}};
+    for (const auto& c : cases) {
+        if (c.menu) CLevel::ActivateMenuLevel();
+        CLevel* level = CLevel::GetCurrent();
+        ASSERT_TRUE(level->Load(c.name, false)) << c.name;
+        EXPECT_TRUE(level->IsLoaded()) << c.name;
+        EXPECT_TRUE(Boxes().empty()) << c.name << ": " << Boxes()[0];
+        EXPECT_EQ(level->GetObjects().size(), c.objects) << c.name;
+        ASSERT_NE(level->GetHomeObj(), nullptr) << c.name;
+        EXPECT_EQ(CheckedCast<CBotHomeObj>(level->GetHomeObj()) != nullptr, c.menu) << c.name;
+        CGraf* graf = CGraf::Get(level);
+        EXPECT_GE(graf->GetPointCount(), 12) << c.name;
+        const vec2 home = graf->GetObjectPoint(level->GetHomeObject());
+        for (CGameObject* o : level->GetObjects()) {
+            EXPECT_TRUE(graf->IsConnected(o)) << c.name << " " << o->GetName();
+            EXPECT_FALSE(o->GetStateName().empty()) << c.name << " " << o->GetName() << " has a start state";
+            if (o == level->GetHomeObject()) continue;
+            CPath route;
+            EXPECT_TRUE(graf->FindPath(home, o, &route, nullptr)) << c.name << " " << o->GetName();
+            EXPECT_FALSE(o->GetRequiredWorkers().empty()) << c.name << " " << o->GetName();
+        }
+        EXPECT_GE(level->GetWorkers().size(), 1u) << c.name << " starts with a worker";
+        level->Clear();
+        Frame(0);
+    }
+}
+
+TEST_F(LevelDataTest, ALevelPlaysTheSameEveryTimeFromTheSameSeed) {
+    std::string runs[2];
+    for (std::string& run : runs) {
+        std::srand(1234);
+        CLevel* level = Game();
+        ASSERT_TRUE(level->Load("level1", false));
+        root->m_curObjects->SetMouseEnable(true);
+        std::ostringstream trace;
+        for (int step = 0; step < 2000; ++step) {
+            // Orders at fixed steps, on objects chosen with the game's rand().
+            if (step % 100 == 10) {
+                CGameObject* target = level->GetObject(1 + GameRand() % int(level->GetObjects().size() - 1));
+                SMoney cost = target->GetCost();
+                if (*level->GetMoney() >= cost) trace << step << " order " << level->PlaceOrder(target, &cost, true, false) << "\n";
+            }
+            Frame(0.05f);
+            if (step % 250 == 0) trace << Snapshot(level);
+        }
+        run = trace.str() + Snapshot(level);
+        level->Clear();
+        Frame(0);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_NE(runs[0].find("order"), std::string::npos) << "orders were placed";
+}
+
+}  // namespace
+}  // namespace level_test
