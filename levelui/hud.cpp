@@ -56,6 +56,8 @@ HUD* HUD::Get(CLevel* level) {
     if (!level) level = hud::CurrentLevel();
     HUD*& hud = Huds()[level];
     if (!hud) {
+        // First, so that the HUD as a bonus listener joins the level's hooks.
+        CLevelHooks::Get();
         hud = new HUD();
         if (level) hud->AdoptLevel(hud::MakeLevelView(level, hud));
     }
@@ -146,7 +148,6 @@ HUD::HUD() {
 }
 
 HUD::~HUD() {
-    if (IChildable::IsAlive(m_hoverSoundId)) delete m_hoverSound;
     for (auto& entry : Huds())
         if (entry.second == this) entry.second = nullptr;
 }
@@ -330,6 +331,8 @@ void HUD::HandleMouseMove(int buttons, vec2 pos, SEventHandled* handled) {
                 if (!IChildable::IsAlive(m_hoverSoundId)) {
                     m_hoverSound = CreateSound("MouseEnter", kSoundEffect, false, false);
                     m_hoverSoundId = m_hoverSound ? m_hoverSound->GetId() : 0;
+                    // In the HUD, which keeps it for the run and lets it play.
+                    AddChild(m_hoverSound, -1);
                 }
                 if (m_hoverSound) {
                     m_hoverSound->Stop();
