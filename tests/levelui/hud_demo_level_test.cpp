@@ -99,4 +99,14 @@ TEST_F(HudDemoLevelTest, TheLevelTimeRunsOutAfterTheNight) {
     EXPECT_EQ(ends, std::vector<int>{HUD::kLost});
 }
 
+TEST_F(HudDemoLevelTest, AWinAfterNightfallIsOutsideTheGoldTime) {
+    const SMoney goals = hud->GetGoalNeeds();
+    Start();
+    Step(hud->GetGoldTimeLeft() + 1);
+    level->AddMoney(goals, nullptr);
+    Step(5);
+    EXPECT_EQ(ends, std::vector<int>{HUD::kWon});
+    EXPECT_FALSE(level->IsInGoldTime());
+}
+
 }  // namespace
