@@ -56,11 +56,10 @@ HUD* HUD::Get(CLevel* level) {
     if (!level) level = hud::CurrentLevel();
     HUD*& hud = Huds()[level];
     if (!hud) {
-        // The hooks first: a HUD made before them would miss the bonus
-        // listeners' registry.
+        // First, so that the HUD as a bonus listener joins the level's hooks.
         CLevelHooks::Get();
         hud = new HUD();
-        if (level) hud->AdoptLevel(hud::MakeLevelView(level));
+        if (level) hud->AdoptLevel(hud::MakeLevelView(level, hud));
     }
     return hud;
 }
@@ -149,7 +148,6 @@ HUD::HUD() {
 }
 
 HUD::~HUD() {
-    if (IChildable::IsAlive(m_hoverSoundId)) delete m_hoverSound;
     for (auto& entry : Huds())
         if (entry.second == this) entry.second = nullptr;
 }
@@ -207,8 +205,9 @@ void HUD::SetUpLevel() {
     BuildResourceSlots();
     UpdateResourceSlots();
 
-    // The slots drop in from the last one, each a little later.
-    const SMoney goals = home->GetCost();
+    // The slots drop in from the last one, each a little later; those of
+    // the goals (the home's cost, as SetGoals took it) get a border.
+    const SMoney goals = m_goalNeeds;
     CAction drops;
     for (int i = m_resourceRow->GetChildCount() - 1, k = 0; i >= 0; --i, ++k) {
         auto* slot = dynamic_cast<CLayer*>(m_resourceRow->GetChild(i));
@@ -218,7 +217,7 @@ void HUD::SetUpLevel() {
         slot->MoveBy(0, -86);
         CAction drop = ActWait(0.07f * float(k)) + ActAcceler(ActMoveBy(slot, vec2(0, 86), 0.2f, 0, 0), 1.0f, 0.1f, 0);
         auto goal = goals.find(resource);
-        if (goal != goals.end()) {
+        if (goal != goals.end() && goal->second != 0) {
             const float width = m_resourceRow->GetChildSize(slot).x;
             drop = drop + ActCallFunc(this, &HUD::ShowSlotBorder, slot, vec2(-width / 2, 0), resource == "Gold");
         }
@@ -239,9 +238,8 @@ void HUD::SetUpLevel() {
     if (gameLevel) {
         CAction blink = ActCallFunc(&HUD::SetObjectSelectState, home, int(kSelectBlink)) + ActWait(0.8f) +
                         ActCallFunc(&HUD::SetObjectSelectState, home, int(kSelectBlinkEnd)) + ActWait(1.5f);
-        CAction all = ActWait(0.5f) + blink.RepeatForever();
-        m_homeBlink = all;
-        home->Run(all);
+        m_homeBlink = ActWait(0.5f) + blink.RepeatForever();
+        home->Run(m_homeBlink);
     }
 
     CLevelHooks& hooks = CLevelHooks::Get();
@@ -333,6 +331,8 @@ void HUD::HandleMouseMove(int buttons, vec2 pos, SEventHandled* handled) {
                 if (!IChildable::IsAlive(m_hoverSoundId)) {
                     m_hoverSound = CreateSound("MouseEnter", kSoundEffect, false, false);
                     m_hoverSoundId = m_hoverSound ? m_hoverSound->GetId() : 0;
+                    // In the HUD, which keeps it for the run and lets it play.
+                    AddChild(m_hoverSound, -1);
                 }
                 if (m_hoverSound) {
                     m_hoverSound->Stop();
@@ -441,4 +441,5 @@ void HUD::Reset() {
     m_crystalEntry = nullptr;
     m_borderSoundPlayed = false;
     m_timeBonus = false;
+    m_devWordUsed = false;
 }

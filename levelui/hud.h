@@ -152,6 +152,8 @@ public:
     void OnTimeOut();
     // Won or lost: the end event has fired for this level.
     bool IsDecided() const { return m_decided; }
+    // A developer word changed this level: its result is no record.
+    bool UsedDeveloperWords() const { return m_devWordUsed; }
 
     // Fired once per level with the outcome.
     Delegate<EEndType, void*, void*> m_endEvent;
@@ -252,4 +254,5 @@ private:
     int m_hoverSoundId = 0;
     int m_hoverSoundsPlayed = 0;
     bool m_devWords = false;
+    bool m_devWordUsed = false;
 };

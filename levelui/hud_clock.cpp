@@ -197,6 +197,7 @@ void HUD::OnKeyDown(int key) {
     (void)key;
     if (!m_devWords) return;
     if (keyWasTyped("qadusel")) {
+        m_devWordUsed = true;
         SMoney grant = m_stock;
         for (auto& entry : grant) entry.second = entry.first == kGold ? 100 : 1;
         if (!grant.IsEmpty()) {
@@ -205,5 +206,8 @@ void HUD::OnKeyDown(int key) {
         }
         UpdateResourceSlots();
     }
-    if (keyWasTyped("bokat") && !m_decided) Win();
+    if (keyWasTyped("bokat") && !m_decided) {
+        m_devWordUsed = true;
+        Win();
+    }
 }

@@ -38,6 +38,28 @@ void CLevelHooks::AddDestination(CGameObject* obj, int state, const std::string&
 void CLevelHooks::OnObjectState(CGameObject* obj, int state) { HUD::Get()->OnObjectState(obj, state); }
 
 std::string CLevelHooks::GetToolTipName(const std::string& objectName) { return ::GetToolTipName(objectName); }
+void CLevelHooks::DeliverResources(const SMoney& amount, CGameObject* from) {
+    HUD::Get()->DeliverResources(amount, from);
+}
+
+void CLevelHooks::SetResources(const SMoney& amount) { HUD::Get()->SetResources(amount); }
+
+void CLevelHooks::AddResources(const SMoney& amount) { HUD::Get()->AddResources(amount); }
+
+void CLevelHooks::SubtractResources(const SMoney& cost) { HUD::Get()->SubtractResources(cost); }
+
+void CLevelHooks::SetGoals(const SMoney& goals) { HUD::Get()->SetGoals(goals); }
+
+void CLevelHooks::SetGoldTime(float goldTime, float timeLimit) {
+    HUD* hud = HUD::Get();
+    hud->SetGoldTime(goldTime);
+    hud->SetLevelTime(timeLimit);
+}
+
+void CLevelHooks::RunHudAction(CAction action) { HUD::Get()->Run(action); }
+
+void CLevelHooks::ResetHud() { HUD::Get()->Reset(); }
+
 
 IChildable* CLevelHooks::ShowObjectToolTip(const SObjectToolTipInfo& content) {
     return new CGameObjectToolTip(content);

@@ -38,6 +38,15 @@ public:
 
     // The tooltips ask the current level's HUD what to keep clear of.
     SHudZones GetHudZones() const override;
+    // The level to the HUD: its purse, goals and times.
+    void DeliverResources(const SMoney& amount, CGameObject* from) override;
+    void SetResources(const SMoney& amount) override;
+    void AddResources(const SMoney& amount) override;
+    void SubtractResources(const SMoney& cost) override;
+    void SetGoals(const SMoney& goals) override;
+    void SetGoldTime(float goldTime, float timeLimit) override;
+    void RunHudAction(CAction action) override;
+    void ResetHud() override;
 
     // The HUD to the screens around it; each answers as if absent until
     // that screen is built.

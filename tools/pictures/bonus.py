@@ -128,10 +128,6 @@ def frame_piece(image, name):
 TINY_W, TINY_H = 26, 18
 
 
-def tiny(name):
-    return goods.group(name, 1, TINY_W, TINY_H, 5.4, {1: [(0.5, 0.5)]})
-
-
 def tiny_worker(woman):
     from PIL import Image
 
@@ -163,8 +159,7 @@ def make(out):
         "[names]\nHome=tooltip_name_home\nMill=tooltip_name_mill\nWoodpile=tooltip_name_woodpile\n"
         "Bakery=tooltip_name_bakery\nOilPress=tooltip_name_oilpress\nWinery=tooltip_name_winery\n",
     )
-    for name in goods.NAMES:
-        out.png(TINY + name + ".png", tiny(name))
+    # The goods' tiny icons come with the HUD's pictures.
     out.png(TINY + "MaleWorker.png", tiny_worker(False))
     out.png(TINY + "FemaleWorker.png", tiny_worker(True))
 

@@ -33,6 +33,7 @@ import effects  # noqa: E402
 import gallery  # noqa: E402
 import goods  # noqa: E402
 import grounds  # noqa: E402
+import hud  # noqa: E402
 import layers  # noqa: E402
 import logo  # noqa: E402
 import marks  # noqa: E402
@@ -40,7 +41,7 @@ import people  # noqa: E402
 import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, grounds, bonus]
+FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, grounds, bonus, hud]
 
 
 def contact_sheet(root, files, path):
