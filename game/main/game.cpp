@@ -28,7 +28,13 @@
 #include "gameobjects/cursor_layer.h"
 #include "gameobjects/menu_music_layer.h"
 #include "gameobjects/root_layer.h"
+#include "frontend/exit_question.h"
+#include "frontend/level_dialog_links.h"
 #include "frontend/options_menu.h"
+#include "gameobjects/market_deal.h"
+#include "levelui/in_game_menu.h"
+#include "levelui/level_links.h"
+#include "levelui/market_menu.h"
 
 namespace {
 
@@ -136,6 +142,8 @@ SGameLinks GameDefaultLinks() {
     links.menuMusicTick = CMenuMusicLayer::Tick;
     links.menuMusicIsPlaying = [] { return CMenuMusicLayer::Get()->IsPlaying(); };
     links.menuMusicStop = [] { CMenuMusicLayer::Get()->Stop(); };
+    // The menu adds itself to the scene, which owns it.
+    links.openGameMenu = [] { new CInGameMenu(); };
     return links;
 }
 
@@ -179,6 +187,10 @@ void GameInit() {
     LogMessage("GameInit begin");
     g_levelArgument = LevelArgument();
     COptionsMenu::s_optionsChanged = &g_optionsChanged;
+    CExitQuestion::s_quit = GameQuit;
+    LevelLinks().levelInPlay = &g_levelInPlay;
+    LinkFrontDialogsToLevel();
+    SetMarketScreenOpener(&CMarketMenu::Open);
     std::srand(unsigned(std::time(nullptr)));
 
     const SGameOptions options = ReadGameOptions();
