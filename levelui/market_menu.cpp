@@ -214,7 +214,7 @@ CMarketMenu::CMarketMenu(IMarketDeal* market) : m_market(market) {
     m_table = AddPictureLayer(File("table.png"), ini.GetPoint("table", vec2()), false);
     auto* cloth = new CDrawObjectChild(File("cloth.png"));
     cloth->SetAnchor(vec2(0.5f, 0.5f));
-    cloth->SetPos(ini.GetPoint("underMoney", vec2()));
+    cloth->MoveBy(ini.GetPoint("underMoney", vec2()));
     m_table->AddChild(cloth, 0);
     m_goldCountMedium = ini.GetInt("goldCountMedium", 0);
     m_goldCountBig = ini.GetInt("goldCountBig", 0);

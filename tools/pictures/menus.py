@@ -133,8 +133,8 @@ def table():
 
 def cloth():
     c = Canvas(130, 52)
-    c.rect(2, 2, 128, 50, P["green"], radius=8, edge=P["ink"])
-    c.rect(8, 7, 122, 15, P["leaf"], alpha=120, radius=4)
+    c.rect(2, 2, 128, 50, P["paper"], radius=8, edge=P["wood_dark"], width=1.4)
+    c.rect(8, 7, 122, 15, P["cream"], alpha=120, radius=4)
     return c.finish(outline=1.0, shadow=False)
 
 
