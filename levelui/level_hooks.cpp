@@ -1,6 +1,7 @@
 #include "levelui/level_hooks.h"
 
 #include "levelui/hud.h"
+#include "levelui/in_game_menu.h"
 
 namespace {
 
@@ -48,4 +49,5 @@ IChildable* CLevelHooks::ShowClockToolTip(vec2 pos, vec2 size) {
     return nullptr;
 }
 
-void CLevelHooks::OpenGameMenu() {}
+// The menu adds itself to the screen layer, which owns it.
+void CLevelHooks::OpenGameMenu() { new CInGameMenu(); }

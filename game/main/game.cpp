@@ -190,6 +190,7 @@ void GameInit() {
     CExitQuestion::s_quit = GameQuit;
     LevelLinks().levelInPlay = &g_levelInPlay;
     LinkFrontDialogsToLevel();
+    LinkLevelToDialogs();
     SetMarketScreenOpener(&CMarketMenu::Open);
     std::srand(unsigned(std::time(nullptr)));
 
