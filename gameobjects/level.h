@@ -18,6 +18,7 @@
 #include "gameobjects/path_graph.h"
 
 #include <list>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,7 +29,10 @@ class CGameObject;
 class CHomeObj;
 class CLayer;
 class CSoundPlayer;
+class CSortLayer;
+class CWaterLayer;
 class CWorker;
+class IObjectHooks;
 class IChildable;
 class ILoadProgress;
 
@@ -52,7 +56,7 @@ public:
 
     // Defaults used when a data file lacks a value the level divides by or
     // multiplies with (the fault is reported, the level stays playable).
-    static constexpr float kDefaultGoldRatio = 0.8f;
+    static constexpr float kDefaultGoldRatio = 1.0f;
     static constexpr float kDefaultTimeFactor = 1.0f;
     static constexpr float kDefaultBonusTimeFactor = 1.0f;
     static constexpr const char* kLevelsRoot = "data/levels/";
@@ -178,12 +182,32 @@ public:
     // Called with a copy of the purse after every change.
     Delegate<SMoney> m_moneyChanged;
 
+    // A value the game divides by or scales with: a missing or non-positive
+    // one is reported (an "Error" box naming the file and key) and fallback
+    // is used.
+    static float ReadPositiveValue(const std::string& file, const std::string& section, const std::string& key,
+                                   float fallback);
+
+    // Children of the overlay and HUD layers that outlive a level.
+    static constexpr const char* kBirdsNodeName = "Bird";
+    static constexpr const char* kHudNodeName = "HUD";
+
 private:
-    void ReportMissing(const std::string& file, const std::string& key, float used);
+    struct SLayerSet {
+        CWaterLayer* water;
+        CLayer* ground;
+        CSortLayer* objects;
+        CLayer* top;
+        CLayer* overlay;
+        CLayer* hud;
+    };
+    // The root layer's set this level stands on (the game or the menu set).
+    SLayerSet Layers() const;
+    // The hooks for the HUD: silent for the menu level, which has none.
+    IObjectHooks& Hud() const;
+    // Made by type "market".
+    bool IsMarketObject(CGameObject* obj) const;
     void ReadBonuses(pugi::xml_node root);
-    void ApplyWaterSettings(pugi::xml_node root);
-    void SetUpWeather();
-    void SetUpDisasters();
 
     CWorker* m_spareWorker = nullptr;
     std::vector<CGameObject*> m_objects;
@@ -196,7 +220,9 @@ private:
     bool m_inGoldTime = false;
     SMoney m_marketGoods;
     IChildable* m_bonusBar = nullptr;
+    int m_bonusBarId = 0;
     CLayer* m_weatherLayer = nullptr;
+    int m_weatherLayerId = 0;
     CAction m_endAction;
     bool m_hasDisasters = false;
     std::list<SResourceDisaster> m_resourceDisasters;
@@ -215,6 +241,8 @@ private:
     float m_timeLimit = 0;
     bool m_loaded = false;
     std::vector<CSoundPlayer*> m_pendingSounds;
+    std::vector<CGameObject*> m_markets;
+    std::set<int> m_reportedNoWorkers;    // objects whose missing worker kinds were reported
 };
 
 // Goods are credited when a worker brings them home rather than when it

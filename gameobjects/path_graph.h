@@ -93,6 +93,8 @@ public:
 
 private:
     void Search(int s, int e);
+    // Whether the point holds a blocker for a search towards e.
+    bool Blocks(int point, int e) const;
 
     std::list<int> m_route;
     float m_routeLength = 0;
@@ -100,4 +102,5 @@ private:
     std::vector<vec2> m_points;
     std::vector<std::pair<int, int>> m_connections;
     std::map<CGameObject*, int> m_objectPoints;
+    int m_standingOn = -1;    // the point a running search starts on, if any
 };

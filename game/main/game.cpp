@@ -28,6 +28,7 @@
 #include "gameobjects/cursor_layer.h"
 #include "gameobjects/menu_music_layer.h"
 #include "gameobjects/root_layer.h"
+#include "gameobjects/task_queue.h"
 #include "frontend/exit_question.h"
 #include "frontend/level_dialog_links.h"
 #include "frontend/options_menu.h"
@@ -142,6 +143,7 @@ SGameLinks GameDefaultLinks() {
     links.menuMusicTick = CMenuMusicLayer::Tick;
     links.menuMusicIsPlaying = [] { return CMenuMusicLayer::Get()->IsPlaying(); };
     links.menuMusicStop = [] { CMenuMusicLayer::Get()->Stop(); };
+    links.setQueueMode = [](bool on) { CWorkerTaskQueue::Get()->SetQueueMode(on); };
     // The menu adds itself to the scene, which owns it.
     links.openGameMenu = [] { new CInGameMenu(); };
     return links;
