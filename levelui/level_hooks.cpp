@@ -2,6 +2,8 @@
 
 #include "levelui/hud.h"
 #include "levelui/in_game_menu.h"
+#include "levelui/level_links.h"
+#include "levelui/try_again_menu.h"
 
 namespace {
 
@@ -32,6 +34,11 @@ void CLevelHooks::AddDestination(CGameObject* obj, int state, const std::string&
 }
 
 void CLevelHooks::OnObjectState(CGameObject* obj, int state) { HUD::Get()->OnObjectState(obj, state); }
+
+void CLevelHooks::SetLevelInPlay(bool inPlay) { ::SetLevelInPlay(inPlay); }
+
+// The dialog adds itself to the screen layer, which owns it.
+void CLevelHooks::OpenTryAgainMenu() { new CTryAgainMenu(); }
 
 CLayer* CLevelHooks::GetBonusBar() { return nullptr; }
 

@@ -25,6 +25,11 @@ void LinkLevelToDialogs() {
         CLevel* level = CLevel::GetCurrent();
         return level ? level->GetMarketGoods() : SMoney();
     };
+    // The level's own form always fades over a second; the background
+    // objects are left alone either way.
+    links.stopBuildingSounds = [](bool stop, bool) {
+        if (CLevel* level = CLevel::GetCurrent()) level->StopBuildingSounds(stop, true);
+    };
     links.stopEndAction = [] {
         if (CLevel* level = CLevel::GetCurrent()) level->GetEndAction().Stop();
     };

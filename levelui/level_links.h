@@ -65,8 +65,8 @@ struct SLevelLinks {
 SLevelLinks& LevelLinks();
 
 // Fills the entries that the level model and the HUD answer today: the
-// purse and market goods, the end action, the HUD with its market cover
-// and clock, the bonus bar.
+// buildings' sounds, the purse and market goods, the end action, the HUD
+// with its market cover and clock, the bonus bar.
 void LinkLevelToDialogs();
 
 // The flag through the link (nothing without one).

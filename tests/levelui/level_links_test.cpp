@@ -6,7 +6,9 @@
 #include "gameobjects/level.h"
 #include "levelui/hud.h"
 #include "levelui/level_hooks.h"
+#include "levelui/in_game_menu.h"
 #include "levelui/market_menu.h"
+#include "levelui/try_again_menu.h"
 #include "tests/levelui/level_links_fixture.h"
 
 namespace {
@@ -60,6 +62,26 @@ TEST_F(LevelLinksTest, TheMarketTradesTheLevelsGoodsAndDimsAndStopsTheHudWhileOp
     EXPECT_FALSE(hud->IsPaused());
     EXPECT_NEAR(hud->GetMarketCover()->GetOpacity(), 0.0f, 0.01f);
     EXPECT_EQ(int(purse["Gold"]), 12) << "the screen never touches the purse";
+}
+
+TEST_F(LevelLinksTest, TheLevelOpensItsDialogsAndSetsThePauseFlagThroughTheHooks) {
+    bool inPlay = false;
+    LevelLinks().levelInPlay = &inPlay;
+    // Registered with the game world's hooks when first asked for.
+    CLevelHooks::Get();
+    ObjectHooks().SetLevelInPlay(true);
+    EXPECT_TRUE(inPlay);
+
+    CLevelHooks::Get().OpenGameMenu();
+    int menus = 0, tryAgain = 0;
+    for (int i = 0; i < root->m_gui->GetChildCount(); ++i) menus += dynamic_cast<CInGameMenu*>(root->m_gui->GetChild(i)) != nullptr;
+    EXPECT_EQ(menus, 1);
+    EXPECT_FALSE(inPlay);
+
+    ObjectHooks().OpenTryAgainMenu();
+    for (int i = 0; i < root->m_gui->GetChildCount(); ++i) tryAgain += dynamic_cast<CTryAgainMenu*>(root->m_gui->GetChild(i)) != nullptr;
+    EXPECT_EQ(tryAgain, 1);
+    LevelLinks().levelInPlay = nullptr;
 }
 
 }  // namespace
