@@ -57,7 +57,7 @@ HUD* HUD::Get(CLevel* level) {
     HUD*& hud = Huds()[level];
     if (!hud) {
         hud = new HUD();
-        if (level) hud->AdoptLevel(hud::MakeLevelView(level));
+        if (level) hud->AdoptLevel(hud::MakeLevelView(level, hud));
     }
     return hud;
 }
@@ -204,8 +204,9 @@ void HUD::SetUpLevel() {
     BuildResourceSlots();
     UpdateResourceSlots();
 
-    // The slots drop in from the last one, each a little later.
-    const SMoney goals = home->GetCost();
+    // The slots drop in from the last one, each a little later; those of
+    // the goals (the home's cost, as SetGoals took it) get a border.
+    const SMoney goals = m_goalNeeds;
     CAction drops;
     for (int i = m_resourceRow->GetChildCount() - 1, k = 0; i >= 0; --i, ++k) {
         auto* slot = dynamic_cast<CLayer*>(m_resourceRow->GetChild(i));
@@ -215,7 +216,7 @@ void HUD::SetUpLevel() {
         slot->MoveBy(0, -86);
         CAction drop = ActWait(0.07f * float(k)) + ActAcceler(ActMoveBy(slot, vec2(0, 86), 0.2f, 0, 0), 1.0f, 0.1f, 0);
         auto goal = goals.find(resource);
-        if (goal != goals.end()) {
+        if (goal != goals.end() && goal->second != 0) {
             const float width = m_resourceRow->GetChildSize(slot).x;
             drop = drop + ActCallFunc(this, &HUD::ShowSlotBorder, slot, vec2(-width / 2, 0), resource == "Gold");
         }
@@ -236,9 +237,8 @@ void HUD::SetUpLevel() {
     if (gameLevel) {
         CAction blink = ActCallFunc(&HUD::SetObjectSelectState, home, int(kSelectBlink)) + ActWait(0.8f) +
                         ActCallFunc(&HUD::SetObjectSelectState, home, int(kSelectBlinkEnd)) + ActWait(1.5f);
-        CAction all = ActWait(0.5f) + blink.RepeatForever();
-        m_homeBlink = all;
-        home->Run(all);
+        m_homeBlink = ActWait(0.5f) + blink.RepeatForever();
+        home->Run(m_homeBlink);
     }
 
     CLevelHooks& hooks = CLevelHooks::Get();

@@ -6,6 +6,7 @@
 class CLayer;
 class CLevel;
 class CRootLayer;
+class HUD;
 class IHudLevel;
 
 namespace hud {
@@ -25,7 +26,7 @@ CLayer* Root(CLayer* CRootLayer::*member);
 
 // The level being played, null while there is none.
 CLevel* CurrentLevel();
-// The HUD's view of a level.
-std::unique_ptr<IHudLevel> MakeLevelView(CLevel* level);
+// The HUD's view of a level, bound to the HUD's events.
+std::unique_ptr<IHudLevel> MakeLevelView(CLevel* level, HUD* hud);
 
 }  // namespace hud

@@ -1,5 +1,6 @@
 #include "levelui/level_hooks.h"
 
+#include "gameobjects/level.h"
 #include "levelui/hud.h"
 #include "levelui/in_game_menu.h"
 #include "levelui/level_links.h"
@@ -40,7 +41,33 @@ void CLevelHooks::SetLevelInPlay(bool inPlay) { ::SetLevelInPlay(inPlay); }
 // The dialog adds itself to the screen layer, which owns it.
 void CLevelHooks::OpenTryAgainMenu() { new CTryAgainMenu(); }
 
-CLayer* CLevelHooks::GetBonusBar() { return nullptr; }
+void CLevelHooks::DeliverResources(const SMoney& amount, CGameObject* from) {
+    HUD::Get()->DeliverResources(amount, from);
+}
+
+void CLevelHooks::SetResources(const SMoney& amount) { HUD::Get()->SetResources(amount); }
+
+void CLevelHooks::AddResources(const SMoney& amount) { HUD::Get()->AddResources(amount); }
+
+void CLevelHooks::SubtractResources(const SMoney& cost) { HUD::Get()->SubtractResources(cost); }
+
+void CLevelHooks::SetGoals(const SMoney& goals) { HUD::Get()->SetGoals(goals); }
+
+void CLevelHooks::SetGoldTime(float goldTime, float timeLimit) {
+    HUD* hud = HUD::Get();
+    hud->SetGoldTime(goldTime);
+    hud->SetLevelTime(timeLimit);
+}
+
+void CLevelHooks::RunHudAction(CAction action) { HUD::Get()->Run(action); }
+
+void CLevelHooks::ResetHud() { HUD::Get()->Reset(); }
+
+CLayer* CLevelHooks::GetBonusBar() {
+    CLevel* level = CLevel::GetCurrent();
+    IChildable* bar = level ? level->GetBonusBar() : nullptr;
+    return bar ? bar->AsLayer() : nullptr;
+}
 
 void CLevelHooks::StartBonusBar() {}
 

@@ -24,6 +24,15 @@ public:
     // The level to its dialogs: the pause flag and the try-again dialog.
     void SetLevelInPlay(bool inPlay) override;
     void OpenTryAgainMenu() override;
+    // The level to the HUD: its purse, goals and times.
+    void DeliverResources(const SMoney& amount, CGameObject* from) override;
+    void SetResources(const SMoney& amount) override;
+    void AddResources(const SMoney& amount) override;
+    void SubtractResources(const SMoney& cost) override;
+    void SetGoals(const SMoney& goals) override;
+    void SetGoldTime(float goldTime, float timeLimit) override;
+    void RunHudAction(CAction action) override;
+    void ResetHud() override;
 
     // The HUD to the screens around it; each answers as if absent until
     // that screen is built.
