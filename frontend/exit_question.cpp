@@ -67,7 +67,7 @@ CExitQuestion::CExitQuestion() : CFrontDialog(kLayout) {
 CExitQuestion::~CExitQuestion() = default;
 
 void CExitQuestion::OnNo() {
-    if (!m_opened || IsClosing()) return;
+    if (!m_opened || m_quitting || IsClosing()) return;
     CRootLayer* root = CRootLayer::Get();
     MenuLevelRuns(root, true);
     root->m_menu->SetMouseEnable(true);
@@ -75,7 +75,8 @@ void CExitQuestion::OnNo() {
 }
 
 void CExitQuestion::OnOk() {
-    if (!m_opened) return;
+    if (!m_opened || m_quitting || IsClosing()) return;
+    m_quitting = true;
     SetMouseEnable(false);
     CRootLayer* root = CRootLayer::Get();
     auto* farewell = new CDrawObjectChild(kFarewell);

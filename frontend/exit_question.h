@@ -24,4 +24,5 @@ public:
 
 private:
     bool m_opened = false;
+    bool m_quitting = false;
 };

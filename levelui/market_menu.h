@@ -119,6 +119,7 @@ private:
         int id;
     };
     std::vector<SPaused> m_paused;
+    // The building that opened the screen (its deal is bound to m_onDeal).
     IMarketDeal* m_market = nullptr;
     CButton* m_dealButton = nullptr;
     CButton* m_cancelButton = nullptr;

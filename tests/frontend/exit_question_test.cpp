@@ -87,6 +87,8 @@ TEST_F(ExitQuestionTest, YesShowsTheFarewellBehindTheCoverAndEndsTheGameOnceAfte
     const int before = root->GetChildCount();
     Click(ok);
     Click(ok);    // its input is off
+    question->OnOk();
+    question->OnNo();    // too late: the game ends
     ASSERT_EQ(root->GetChildCount(), before + 1);
     const int cover = root->GetChildIndex(root->m_screenCover);
     auto* farewell = dynamic_cast<CDrawObjectChild*>(root->GetChild(cover + 1));
