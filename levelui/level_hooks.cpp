@@ -4,6 +4,9 @@
 #include "levelui/bonus_bar.h"
 #include "levelui/hud.h"
 #include "levelui/tool_tip_kinds.h"
+#include "levelui/in_game_menu.h"
+#include "levelui/level_links.h"
+#include "levelui/try_again_menu.h"
 
 namespace {
 
@@ -38,6 +41,11 @@ void CLevelHooks::AddDestination(CGameObject* obj, int state, const std::string&
 void CLevelHooks::OnObjectState(CGameObject* obj, int state) { HUD::Get()->OnObjectState(obj, state); }
 
 std::string CLevelHooks::GetToolTipName(const std::string& objectName) { return ::GetToolTipName(objectName); }
+void CLevelHooks::SetLevelInPlay(bool inPlay) { ::SetLevelInPlay(inPlay); }
+
+// The dialog adds itself to the screen layer, which owns it.
+void CLevelHooks::OpenTryAgainMenu() { new CTryAgainMenu(); }
+
 void CLevelHooks::DeliverResources(const SMoney& amount, CGameObject* from) {
     HUD::Get()->DeliverResources(amount, from);
 }
@@ -124,4 +132,5 @@ IChildable* CLevelHooks::ShowResourceToolTip(const std::string& resource, vec2 p
 
 IChildable* CLevelHooks::ShowClockToolTip(vec2 pos, vec2 size) { return new CLevelToolTip(pos, size); }
 
-void CLevelHooks::OpenGameMenu() {}
+// The menu adds itself to the screen layer, which owns it.
+void CLevelHooks::OpenGameMenu() { new CInGameMenu(); }

@@ -38,6 +38,9 @@ public:
 
     // The tooltips ask the current level's HUD what to keep clear of.
     SHudZones GetHudZones() const override;
+    // The level to its dialogs: the pause flag and the try-again dialog.
+    void SetLevelInPlay(bool inPlay) override;
+    void OpenTryAgainMenu() override;
     // The level to the HUD: its purse, goals and times.
     void DeliverResources(const SMoney& amount, CGameObject* from) override;
     void SetResources(const SMoney& amount) override;
