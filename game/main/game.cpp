@@ -28,6 +28,7 @@
 #include "gameobjects/cursor_layer.h"
 #include "gameobjects/menu_music_layer.h"
 #include "gameobjects/root_layer.h"
+#include "gameobjects/task_queue.h"
 #include "frontend/loading_screen.h"
 #include "frontend/options_menu.h"
 
@@ -137,6 +138,7 @@ SGameLinks GameDefaultLinks() {
     links.menuMusicTick = CMenuMusicLayer::Tick;
     links.menuMusicIsPlaying = [] { return CMenuMusicLayer::Get()->IsPlaying(); };
     links.menuMusicStop = [] { CMenuMusicLayer::Get()->Stop(); };
+    links.setQueueMode = [](bool on) { CWorkerTaskQueue::Get()->SetQueueMode(on); };
     return links;
 }
 
@@ -201,7 +203,9 @@ void GameInit() {
     }
     if (GameLinks().setQueueMode) GameLinks().setQueueMode(CIniValue("game.ini", "main").GetBool("queue", false));
 
-    RegisterLoadingScreen();
+    // Without a video mode the game closes at the first frame: no pictures
+    // to load for the loading screen.
+    if (!g_videoFailed) RegisterLoadingScreen();
     CSceneRoot::SetRoot(CRootLayer::Get());
     Cursor()->SetCustomCursor(options.useGameMouse);
     CMenuMusicLayer::Get();
