@@ -260,4 +260,24 @@ TEST_F(GameMapTest, LaidOutForANarrowScreen) {
     EXPECT_EQ(mask->GetPos(), map->GetBgSize() * 0.5f - mask->GetSize() * 0.5f);
 }
 
+class WideMapTest : public MapTest {
+protected:
+    int ScreenWidth() override { return 1350; }
+};
+
+TEST_F(WideMapTest, AScreenOfAtLeast1350PixelsNeedsNoMaskAndMovesBackAside) {
+    Profile({});
+    OpenMap();
+    EXPECT_EQ(map->GetPos(), vec2(675, 384) - map->GetBgSize() * 0.5f);
+    EXPECT_FALSE(map->FindChild<CDrawObjectChild>("bgMask")->IsVisible());
+    auto* back = map->FindChild<CButton>("btnBack");
+    pugi::xml_document layout;
+    ASSERT_TRUE(layout.load_file(GAME_SOURCE_DIR "/data/data/menu/GameMap/GameMap.xml"));
+    const vec2 written = CGuiLayout::ParseVec2(
+        layout.find_node([](pugi::xml_node n) { return std::string(n.attribute("name").value()) == "btnBack"; })
+            .attribute("position")
+            .value());
+    EXPECT_EQ(back->GetPos(), written + vec2(168, 0));
+}
+
 }  // namespace

@@ -223,7 +223,6 @@ CLOUDS = [
 def cloud(size, rainy, rng):
     w, h = size
     img = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
-    d = ImageDraw.Draw(img)
     body = (236, 240, 246) if not rainy else (196, 204, 216)
     shadow = darker(body, 0.15)
     puffs = []
@@ -232,12 +231,17 @@ def cloud(size, rainy, rng):
         cy = h * 0.5 + rng.uniform(-h * 0.1, h * 0.04)
         r = min(h * rng.uniform(0.24, 0.32), w * 0.2)
         puffs.append((cx, cy, r))
-    for cx, cy, r in puffs:
-        d.ellipse(scaled([(cx - r, cy - r + 4), (cx + r, cy + r + 4)]), fill=shadow + (220,))
-    for cx, cy, r in puffs:
-        d.ellipse(scaled([(cx - r, cy - r), (cx + r, cy + r)]), fill=body + (250,))
-    for cx, cy, r in puffs:
-        d.ellipse(scaled([(cx - r * 0.6, cy - r * 0.8), (cx + r * 0.2, cy - r * 0.2)]), fill=(255, 255, 255, 160))
+    # Shadow, body and light as layers laid over each other (drawing with
+    # a translucent fill would replace the alpha below it).
+    for fill, dy, scale in ((shadow + (220,), 4, 1.0), (body + (250,), 0, 1.0), ((255, 255, 255, 150), -0.5, 0.45)):
+        layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
+        ld = ImageDraw.Draw(layer)
+        for cx, cy, r in puffs:
+            k = r * scale
+            ox = -r * 0.25 if scale < 1 else 0
+            oy = dy * r if scale < 1 else dy
+            ld.ellipse(scaled([(cx + ox - k, cy + oy - k), (cx + ox + k, cy + oy + k)]), fill=fill)
+        img.alpha_composite(layer)
     return down(img.filter(ImageFilter.GaussianBlur(SS)))
 
 
