@@ -267,11 +267,13 @@ CGameMap::CGameMap(const std::string& layoutFile) : CGuiLayer(layoutFile) {
         if (s_firstVisit && m_passed == 0) {
             dot->SetOpacity(0);
             Run(ActWait(float(n) * 0.1f + 0.5f) + layout->CreateAction("dotInput", {{"anim", dot}}));
-            if (n == kBonusLevel) {
-                s_firstVisit = false;
-                CPlayerProfile::s_newLevelPassed = false;
-            }
         }
+    }
+    // Only the first map of a run shows the dots appearing, however many
+    // levels the campaign has.
+    if (s_firstVisit && m_passed == 0 && !m_dots.empty()) {
+        s_firstVisit = false;
+        CPlayerProfile::s_newLevelPassed = false;
     }
     for (SDot* dot : m_dots) dot->SendToBack();
 

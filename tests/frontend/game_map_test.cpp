@@ -73,6 +73,13 @@ TEST_F(GameMapTest, FirstVisitFadesTheDotsInOneAfterAnother) {
     EXPECT_FLOAT_EQ(map->GetDot(2)->GetOpacity(), 0);
     Step(20);
     for (int n = 1; n <= 3; ++n) EXPECT_FLOAT_EQ(map->GetDot(n)->GetOpacity(), 1) << n;
+
+    // The next map of the run shows its dots at once.
+    EXPECT_FALSE(CGameMap::s_firstVisit);
+    map->Destroy();
+    Step();
+    OpenMap(ClimbLayout());
+    EXPECT_FLOAT_EQ(map->GetDot(3)->GetOpacity(), 1);
 }
 
 TEST_F(GameMapTest, ArrowKeysMoveToTheOpenNeighbourThatWay) {
