@@ -183,6 +183,11 @@ std::string Presser::HintKey(int n, int general, const std::string& difficultyWo
     return "load_hint" + std::to_string(n);
 }
 
+std::u16string Presser::QuoteHint(const std::u16string& text, const std::string& language) {
+    const bool russian = language == "ru";
+    return std::u16string(1, russian ? char16_t(171) : u'"') + text + std::u16string(1, russian ? char16_t(187) : u'"');
+}
+
 Presser::Presser(int level) {
     SetName("start panel");
     AddShadowed(this, kCaptionFont, Text("level_first_top") + u" " + Ascii(std::to_string(level)),
@@ -196,9 +201,7 @@ Presser::Presser(int level) {
     if (general + own < 1) return;
     const int n = std::rand() % (general + own) + 1;
     m_hintKey = HintKey(n, general, word);
-    const bool russian = tr.GetLanguage() == "ru";
-    m_hintText = std::u16string(1, russian ? char16_t(171) : u'"') + tr.GetString(m_hintKey) +
-                 std::u16string(1, russian ? char16_t(187) : u'"');
+    m_hintText = QuoteHint(tr.GetString(m_hintKey), tr.GetLanguage());
     AddShadowed(this, kHintFont, m_hintText, vec2(kCentreX, 638), kHintWrap);
 }
 

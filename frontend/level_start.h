@@ -59,6 +59,9 @@ public:
     // first, then the difficulty's own.
     static std::string HintKey(int n, int general, const std::string& difficultyWord);
     static const char* DifficultyWord(int difficulty);
+    // The hint in the language's quotation marks: guillemets in Russian,
+    // straight double quotes otherwise.
+    static std::u16string QuoteHint(const std::u16string& text, const std::string& language);
 
     bool IsReady() const { return m_ready; }
     bool IsPressed() const { return m_pressed; }

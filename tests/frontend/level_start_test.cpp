@@ -148,6 +148,9 @@ TEST_F(LevelStartTest, HintsComeFromTheGeneralAndTheDifficultysOwnTexts) {
     EXPECT_STREQ(Presser::DifficultyWord(1), "medium");
     EXPECT_STREQ(Presser::DifficultyWord(2), "hard");
     EXPECT_STREQ(Presser::DifficultyWord(3), "hard") << "no difficulty chosen yet";
+    EXPECT_EQ(Presser::QuoteHint(u"hint", "ru"), u"\u00abhint\u00bb");
+    EXPECT_EQ(Presser::QuoteHint(u"hint", "de"), u"\"hint\"");
+    EXPECT_EQ(Presser::QuoteHint(u"", "en"), u"\"\"");
 
     Profile({});
     for (unsigned seed = 1; seed < 12; ++seed) {
