@@ -43,6 +43,8 @@ TEST_F(GameMapTest, DotsShowTheProfilesResults) {
         EXPECT_EQ(dot->GetAmberState(), e.amberState);
         ASSERT_NE(dot->GetAmberAnimation(), nullptr);
         EXPECT_FLOAT_EQ(dot->GetAmberAnimation()->GetOpacity(), 1);
+        EXPECT_GT(dot->GetAmberAnimation()->GetFrameCount(), 1);
+        EXPECT_GT(dot->GetAmberAnimation()->GetSize().x, 0);
     }
     // Every level passed: the last dot is current.
     EXPECT_EQ(Current(), 3);

@@ -2,7 +2,7 @@
 for narrow screens, the level dots and the current-dot arrow, the amber
 animations shown on passed dots, the cloud sheet and its description, the
 tornado animation and its dust effect (data/data/menu/GameMap/,
-data/data/animation/standart/large/, data/data/Animation/map/,
+data/data/Animation/standart/large/, data/data/Animation/map/,
 data/data/Particles/tornado.pyro), and the loading screen's background,
 side panels and progress bar (data/data/menu/LevelLoadingMenu/)."""
 
@@ -412,7 +412,8 @@ def make(out):
     save_png(out, os.path.join(MAP, "clouds.png"), sheet)
     out.text(os.path.join(MAP, "clouds_default.xml"), xml)
     for count in (1, 2, 3):
-        folder = os.path.join(DATA, "animation", "standart", "large", "%02d" % count)
+        # One folder for all animations: the look-up ignores case.
+        folder = os.path.join(DATA, "Animation", "standart", "large", "%02d" % count)
         for f in range(AMBER_FRAMES):
             save_png(out, os.path.join(folder, "amber_%02d.png" % (f + 1)), amber_frame(count, f))
         out.text(os.path.join(folder, "data.xml"), AMBER_XML.format(count=count, frames=AMBER_FRAMES))
