@@ -32,7 +32,7 @@ protected:
         sysSetStartFolder(StartFolder().c_str());
         CIniValue::ForgetCachedValues();
         ForgetProfileStore();
-        Open(1024, 768);
+        Open(ScreenWidth(), 768);
         root = CRootLayer::Get();
         Log().clear();
         m_oldSink = logSetOutputSink(&Capture);
@@ -48,6 +48,8 @@ protected:
     // The game's own folder; a test may give one with its own game.ini
     // beside the game's data.
     virtual std::string StartFolder() { return GAME_SOURCE_DIR "/data/"; }
+    // The screen's width; the height is 768.
+    virtual int ScreenWidth() { return 1024; }
     // As at the next start of the game: nothing loaded.
     void NewRun() {
         ForgetProfileStore();

@@ -37,6 +37,7 @@ import hud  # noqa: E402
 import layers  # noqa: E402
 import logo  # noqa: E402
 import menus  # noqa: E402
+import map as map_pictures  # noqa: E402
 import marks  # noqa: E402
 import people  # noqa: E402
 import workshops  # noqa: E402
