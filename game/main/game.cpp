@@ -28,6 +28,7 @@
 #include "gameobjects/cursor_layer.h"
 #include "gameobjects/menu_music_layer.h"
 #include "gameobjects/root_layer.h"
+#include "frontend/level_end_front.h"
 #include "frontend/options_menu.h"
 
 namespace {
@@ -200,6 +201,7 @@ void GameInit() {
     }
     if (GameLinks().setQueueMode) GameLinks().setQueueMode(CIniValue("game.ini", "main").GetBool("queue", false));
 
+    RegisterLevelEndFront();
     CSceneRoot::SetRoot(CRootLayer::Get());
     Cursor()->SetCustomCursor(options.useGameMouse);
     CMenuMusicLayer::Get();

@@ -1,0 +1,32 @@
+#include "frontend/level_end_front.h"
+
+#include "frontend/comics.h"
+#include "frontend/player_profile.h"
+
+bool CLevelEndFront::StoreLevelResult(int levelIndex, int ambers, int score, float timeLeft) {
+    CPlayerProfile* profile = GetCurrentProfile();
+    if (!profile || levelIndex < 0) return false;
+    profile->SetLevelResult(unsigned(levelIndex), ambers, score, timeLeft);
+    return true;
+}
+
+bool CLevelEndFront::IsComicsSeen(const std::string& name) {
+    CPlayerProfile* profile = GetCurrentProfile();
+    return !profile || profile->IsComicsSeen(name);
+}
+
+int CLevelEndFront::GetPassedLevelCount() {
+    CPlayerProfile* profile = GetCurrentProfile();
+    return profile ? profile->GetPassedLevelCount() : 0;
+}
+
+Delegate<void*, void*, void*>* CLevelEndFront::OpenComics(const std::string& folder, int levelNumber) {
+    // The viewer adds itself to the screen layer once its fade has run.
+    auto* comics = new CComics(folder, false, levelNumber);
+    return &comics->m_onFinished;
+}
+
+void RegisterLevelEndFront() {
+    static CLevelEndFront front;
+    SetEndLevelFront(&front);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The front end's side of the end-of-level scroll: the won level's result
+// goes to the current profile and its records, the milestone comics open
+// over the screens. Registered at start-up.
+
+#include "levelui/end_level_front.h"
+
+class CLevelEndFront : public IEndLevelFront {
+public:
+    bool StoreLevelResult(int levelIndex, int ambers, int score, float timeLeft) override;
+    bool IsComicsSeen(const std::string& name) override;
+    int GetPassedLevelCount() override;
+    Delegate<void*, void*, void*>* OpenComics(const std::string& folder, int levelNumber) override;
+};
+
+// Makes the one CLevelEndFront the scroll's front end.
+void RegisterLevelEndFront();

@@ -1,0 +1,3 @@
+#include "gameobjects/auto_pause.h"
+
+bool g_autoPauseEnabled = false;
