@@ -35,6 +35,7 @@ constexpr float kSlide = 20;
 constexpr float kSlideTime = 0.3f;
 constexpr int kAmberScore = 500;
 constexpr int kLastLevelCount = 41;
+constexpr float kMinButtonHeight = 44;
 
 using WideLabel = CTextLabelBM<unsigned short>;
 
@@ -136,7 +137,9 @@ CEndLevelMenu::CEndLevelMenu(int ambers) {
     auto* replayLabel = new WideLabel("data/Fonts/ButtonFont.fnt", Tr("InGame_Replay"), 0);
     const vec2 continueSize = continueLabel->GetSize();
     const vec2 replaySize = replayLabel->GetSize();
-    const vec2 buttonSize = (continueSize.x > replaySize.x ? continueSize : replaySize) + vec2(50, 0);
+    vec2 buttonSize = (continueSize.x > replaySize.x ? continueSize : replaySize) + vec2(50, 0);
+    // A label is one line high; the frame needs room round it.
+    if (buttonSize.y < kMinButtonHeight) buttonSize.y = kMinButtonHeight;
     m_continueButton = MakeButton(continueLabel, buttonSize, 0.2f, ini.GetPoint("button", vec2()),
                                   &CEndLevelMenu::OnContinue);
     m_continueButton->SetName("continue");

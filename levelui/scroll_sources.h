@@ -1,8 +1,8 @@
 #pragma once
 // What the level's scrolls read of the current level and of its HUD, and
 // the few things they ask of them. One implementation is registered; the
-// default one answers from the game world's hooks for the level and as a
-// level without HUD would.
+// default one reads the current level's HUD, and the level through the
+// game world's hooks.
 
 #include <string>
 #include <vector>
@@ -28,19 +28,19 @@ public:
 
     // The HUD.
     // The text ids of the level's extra destinations, in order.
-    virtual std::vector<std::string> GetDestinationTexts() { return {}; }
+    virtual std::vector<std::string> GetDestinationTexts();
     // Seconds left on the level clock and of the gold time (0 once it ran
     // out).
-    virtual float GetTimeLeft() { return 0; }
-    virtual float GetGoldTimeLeft() { return 0; }
-    virtual int GetFoundHiddenCount() { return 0; }
+    virtual float GetTimeLeft();
+    virtual float GetGoldTimeLeft();
+    virtual int GetFoundHiddenCount();
     // The level's hidden amber was found.
-    virtual bool HasHiddenAmber() { return false; }
+    virtual bool HasHiddenAmber();
     // The amber's icon leaves the HUD's amber slot.
-    virtual void RemoveHiddenAmber() {}
+    virtual void RemoveHiddenAmber();
     // The HUD's amber slot in screen pixels.
-    virtual vec2 GetAmberSlot() { return vec2(); }
-    virtual void SetClockPaused(bool paused) { (void)paused; }
+    virtual vec2 GetAmberSlot();
+    virtual void SetClockPaused(bool paused);
 };
 
 // The registered sources, or the default. Null restores the default; the

@@ -7,6 +7,8 @@
 #include "gameobjects/auto_pause.h"
 #include "levelui/end_level_menu.h"
 #include "levelui/flow_numbers.h"
+#include "levelui/hud.h"
+#include "levelui/level_hooks.h"
 #include "tests/levelui/scroll_fixture.h"
 
 namespace {
@@ -329,6 +331,22 @@ TEST_F(EndLevelMenuTest, ReplayRestartsTheLevelAndSlidesAway) {
     EXPECT_EQ(front.maps, 0);
     EXPECT_FALSE(root->m_curObjects->IsPaused());
     EXPECT_FALSE(root->m_cursor->AreEffectsOn());
+}
+
+TEST_F(EndLevelMenuTest, WithoutStandInTheScrollReadsTheCurrentHud) {
+    SetScrollSources(nullptr);
+    Player();
+    HUD* hud = HUD::Get();
+    hud->SetLevelTime(30.5f);
+    hud->SetGoldTime(5.25f);
+    auto* menu = new CEndLevelMenu(2);
+    EXPECT_EQ(menu->GetScore().timeScore, 410);
+    EXPECT_EQ(menu->GetScore().total, 1410);
+    EXPECT_TRUE(hud->IsClockPaused());
+    root->m_gui->RemoveAllChildren();
+    Step();
+    HUD::FreeAll();
+    CLevelHooks::Free();
 }
 
 }  // namespace

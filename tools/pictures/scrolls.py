@@ -4,7 +4,7 @@ stretchable button (nine parts per state), and the demo levels' start
 pictures with the mask they share.
 
     data/menu/scrolls/big_scroll.png          720 x 600
-    data/menu/scrolls/header.png              320 x 56
+    data/menu/scrolls/header.png              420 x 68
     data/menu/StartGoals/TitleStick*.png      64 x 22
     data/menu/EndLevelMenu/amber_*.png        84 x 84
     data/menu/HUD/Button/<state>_<part>.png   12 x 12, state button, over, pressed
@@ -45,13 +45,13 @@ def big_scroll():
 
 def header():
     """The ornament the score scroll's heading sits on: a red ribbon."""
-    w, h = 320, 56
+    w, h = 420, 68
     c = Canvas(w, h)
     ribbon = P["red"]
-    c.poly([(0, 14), (40, 14), (40, 50), (0, 50), (14, 32)], darker(ribbon, 0.25), edge=P["ink"])
-    c.poly([(w, 14), (w - 40, 14), (w - 40, 50), (w, 50), (w - 14, 32)], darker(ribbon, 0.25), edge=P["ink"])
-    c.rect(26, 4, w - 26, 44, ribbon, edge=P["ink"], width=1.2, radius=6)
-    c.rect(34, 8, w - 34, 16, lighter(ribbon, 0.3), alpha=140, radius=3)
+    c.poly([(0, 18), (50, 18), (50, 62), (0, 62), (16, 40)], darker(ribbon, 0.25), edge=P["ink"])
+    c.poly([(w, 18), (w - 50, 18), (w - 50, 62), (w, 62), (w - 16, 40)], darker(ribbon, 0.25), edge=P["ink"])
+    c.rect(30, 4, w - 30, 56, ribbon, edge=P["ink"], width=1.2, radius=8)
+    c.rect(40, 9, w - 40, 19, lighter(ribbon, 0.3), alpha=140, radius=4)
     return c.finish(outline=1.2, shadow=False)
 
 
