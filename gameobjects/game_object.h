@@ -212,6 +212,11 @@ inline int GameRand() { return std::rand() % 32768; }
 // label rises, fades and removes itself. Null outside a game scene.
 CLayer* ShowAmountLabel(CGameObject* obj, SMoney amount, bool gain);
 
+// A data path under a folder (library paths come as "/../../x" from the
+// level's folder); "" for an absolute path or one that climbs out of the
+// data root.
+std::string JoinDataPath(const std::string& folder, const std::string& path);
+
 // The winter variant of a picture path on the winter levels (21 to 30),
 // when that file exists; otherwise the path as it is.
 std::string GetSeasonalPath(std::string path);

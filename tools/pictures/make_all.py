@@ -36,9 +36,10 @@ import logo  # noqa: E402
 import marks  # noqa: E402
 import people  # noqa: E402
 import scrolls  # noqa: E402
+import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers, comics, scrolls]
+FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, scrolls]
 
 
 def contact_sheet(root, files, path):
