@@ -1,6 +1,8 @@
 #include "levelui/level_hooks.h"
 
+#include "levelui/end_level_menu.h"
 #include "levelui/hud.h"
+#include "levelui/start_goals.h"
 
 namespace {
 
@@ -31,6 +33,10 @@ void CLevelHooks::AddDestination(CGameObject* obj, int state, const std::string&
 }
 
 void CLevelHooks::OnObjectState(CGameObject* obj, int state) { HUD::Get()->OnObjectState(obj, state); }
+
+// Each scroll adds itself to the screen layer, which owns it.
+void CLevelHooks::ShowBeginGoals(const SMoney& goals) { new CBeginGoalsMenu(goals); }
+void CLevelHooks::OpenEndLevelMenu(int ambers) { new CEndLevelMenu(ambers); }
 
 CLayer* CLevelHooks::GetBonusBar() { return nullptr; }
 

@@ -21,6 +21,10 @@ public:
     void AddDestination(CGameObject* obj, int state, const std::string& textId, bool crystal) override;
     void OnObjectState(CGameObject* obj, int state) override;
 
+    // The level's scrolls.
+    void ShowBeginGoals(const SMoney& goals) override;
+    void OpenEndLevelMenu(int ambers) override;
+
     // The HUD to the screens around it; each answers as if absent until
     // that screen is built.
     // The level's bonus bar, or null.

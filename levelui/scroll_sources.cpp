@@ -10,6 +10,8 @@ IScrollSources* g_sources = &g_default;
 
 }  // namespace
 
+// The level through the game world's hooks: CLevel cannot be linked in
+// before its workers are.
 std::string IScrollSources::GetLevelName() { return ObjectHooks().GetLevelName(); }
 int IScrollSources::GetLevelNumber() { return ObjectHooks().GetLevelNumber(); }
 SMoney IScrollSources::GetMoney() { return ObjectHooks().GetMoney(); }

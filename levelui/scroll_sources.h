@@ -21,6 +21,7 @@ public:
     virtual SMoney GetMoney();
     // Hidden objects made in the level.
     virtual int GetHiddenObjectCount() { return 0; }
+    // Not yet reachable from here: the default does nothing for these three.
     virtual void StopBuildingSounds() {}
     virtual void Restart() {}
     // menuLevelRuns: the main menu comes up over the self-playing level.

@@ -5,6 +5,8 @@
 #include "framework/draw_object.h"
 #include "gameobjects/auto_pause.h"
 #include "gameobjects/cursor_layer.h"
+#include "levelui/end_level_menu.h"
+#include "levelui/level_hooks.h"
 #include "levelui/start_goals.h"
 #include "tests/levelui/scroll_fixture.h"
 
@@ -147,6 +149,23 @@ TEST_F(StartGoalsTest, EnterPressesPlayAndClosingHandsTheLevelBack) {
     EXPECT_TRUE(g_autoPauseEnabled);
     EXPECT_FALSE(root->m_curObjects->IsPaused());
     EXPECT_TRUE(root->m_curObjects->IsMouseEnabled());
+}
+
+TEST_F(StartGoalsTest, TheLevelOpensBothScrollsThroughItsHooks) {
+    CLevelHooks::Get();
+    SMoney goals;
+    goals["Gold"] = 300;
+    ObjectHooks().ShowBeginGoals(goals);
+    auto* start = dynamic_cast<CBeginGoalsMenu*>(root->m_gui->GetChild(0));
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(Row(start).size(), 2u);
+    EXPECT_EQ(Row(start)[0].what, "300");
+    Player();
+    ObjectHooks().OpenEndLevelMenu(2);
+    auto* end = dynamic_cast<CEndLevelMenu*>(root->m_gui->GetChild(0));
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->GetScore().amberScore, 1000);
+    CLevelHooks::Free();
 }
 
 }  // namespace
