@@ -106,4 +106,23 @@ TEST_F(StartGoalsLayoutTest, ALevelWithoutItsTextsStillGetsItsScroll) {
     EXPECT_NE(menu->Part<CButton>("play"), nullptr);
 }
 
+// The same in a language whose text lines are set closer.
+class StartGoalsGermanTest : public StartGoalsLayoutTest {
+protected:
+    std::string StartFolder() override {
+        const std::string folder = StartGoalsLayoutTest::StartFolder();
+        dir.Write("game.ini", "[main]\r\nname=Dialogs\r\ncurLang=de\r\n");
+        dir.Write("data/translation/de.ini", "[strings]\nshort_text=Los.\nlong_title=Kurz\n");
+        return folder;
+    }
+};
+
+TEST_F(StartGoalsGermanTest, TheLevelTextsLinesAreSixPixelsCloser) {
+    auto* menu = new CBeginGoalsMenu(SMoney());
+    auto* text = menu->Part<CTextLabelBM<unsigned short>>("text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Utf8(text->GetText()), "Los.");
+    EXPECT_EQ(text->GetLineHeight(), text->GetFontLineHeight() - 6);
+}
+
 }  // namespace
