@@ -236,9 +236,8 @@ void HUD::SetUpLevel() {
     if (gameLevel) {
         CAction blink = ActCallFunc(&HUD::SetObjectSelectState, home, int(kSelectBlink)) + ActWait(0.8f) +
                         ActCallFunc(&HUD::SetObjectSelectState, home, int(kSelectBlinkEnd)) + ActWait(1.5f);
-        CAction all = ActWait(0.5f) + blink.RepeatForever();
-        m_homeBlink = all;
-        home->Run(all);
+        m_homeBlink = ActWait(0.5f) + blink.RepeatForever();
+        home->Run(m_homeBlink);
     }
 
     CLevelHooks& hooks = CLevelHooks::Get();

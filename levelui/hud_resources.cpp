@@ -361,8 +361,11 @@ void HUD::FillQuestRow(SHudQuestEntry& entry, const std::string& text, bool crys
         entry.text = text;
     }
     CAutoPlaceLayer* row = entry.row;
+    // The key stands before the placeholder, usually with a blank.
+    std::string key = entry.text;
+    while (!key.empty() && key.back() == ' ') key.pop_back();
     auto* label = new CTextLabelBMTrasform<unsigned short>(
-        hud::kMediumFont, CTranslation::Get().GetString(entry.text) + u" ", TEXT_ALIGN_CENTER);
+        hud::kMediumFont, CTranslation::Get().GetString(key) + u" ", TEXT_ALIGN_CENTER);
     AddToRow(row, label, LabelSize(label));
     if (crystal) {
         auto* count = new CTextLabelBMTrasform<unsigned short>(
@@ -507,11 +510,10 @@ void HUD::FlyAmberToSlot(CLayer* icon) {
     }
     const std::vector<vec2> path = FlyPath(icon->GetPos(), GetFlyTarget(""), 2, 100);
     CLayer* host = hud::Root(&CRootLayer::m_curHud);
-    CAction flight = ActMoveSpline(icon, path, 3, 0, 500, 10) + ActCallFunc(this, &HUD::CreateAmberSlot) +
-                     ActCallFunc(static_cast<IChildable*>(icon), &IChildable::Destroy);
-    m_amberFlight = flight;
-    if (host) host->Run(flight);
-    else Run(flight);
+    m_amberFlight = ActMoveSpline(icon, path, 3, 0, 500, 10) + ActCallFunc(this, &HUD::CreateAmberSlot) +
+                    ActCallFunc(static_cast<IChildable*>(icon), &IChildable::Destroy);
+    if (host) host->Run(m_amberFlight);
+    else Run(m_amberFlight);
 }
 
 void HUD::CreateAmberSlot() {
