@@ -130,6 +130,20 @@ public:
     }
     virtual void HideToolTip(IChildable* tip) { (void)tip; }
 
+    // Orders refused: a text over the object's area (with the worker kinds
+    // it needs, when there are no workers), or the goods it lacks. Owned by
+    // the tooltip layer like the object's tooltip.
+    virtual IChildable* ShowOrderToolTip(const std::string& textId, vec2 pos, vec2 size, const std::vector<int>& workers) {
+        (void)textId, (void)pos, (void)size, (void)workers;
+        return nullptr;
+    }
+    virtual IChildable* ShowLackToolTip(vec2 pos, vec2 size, const SMoney& lack, const SMoney& cost) {
+        (void)pos, (void)size, (void)lack, (void)cost;
+        return nullptr;
+    }
+    // Marks on the HUD the resources of which the purse lacks these amounts.
+    virtual void ShowLackingResources(const SMoney& deficit) { (void)deficit; }
+
     // The bonus bar's listeners.
     virtual void AddBonusListener(IBonusListener* listener) { (void)listener; }
     virtual void RemoveBonusListener(IBonusListener* listener) { (void)listener; }

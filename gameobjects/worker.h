@@ -84,7 +84,6 @@ private:
     void DetachIdleEnd();
     void ShowBonusMark();
     void ClearBonusMark();
-    CLayer* Parent() const;
 
     std::map<std::string, std::map<int, CAnimation*>> m_anims;
     CAnimation* m_anim = nullptr;
