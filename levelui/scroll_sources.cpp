@@ -1,6 +1,6 @@
 #include "levelui/scroll_sources.h"
 
-#include "gameobjects/object_hooks.h"
+#include "gameobjects/level.h"
 #include "levelui/hud.h"
 
 namespace {
@@ -10,11 +10,11 @@ IScrollSources* g_sources = &g_default;
 
 }  // namespace
 
-// The level through the game world's hooks: CLevel cannot be linked in
-// before its workers are.
-std::string IScrollSources::GetLevelName() { return ObjectHooks().GetLevelName(); }
-int IScrollSources::GetLevelNumber() { return ObjectHooks().GetLevelNumber(); }
-SMoney IScrollSources::GetMoney() { return ObjectHooks().GetMoney(); }
+std::string IScrollSources::GetLevelName() { return CLevel::GetCurrent()->GetName(); }
+int IScrollSources::GetLevelNumber() { return CLevel::GetCurrent()->GetNumber(); }
+SMoney IScrollSources::GetMoney() { return *CLevel::GetCurrent()->GetMoney(); }
+// The background's sounds go on.
+void IScrollSources::StopBuildingSounds() { CLevel::GetCurrent()->StopBuildingSounds(true, true); }
 
 std::vector<std::string> IScrollSources::GetDestinationTexts() {
     HUD* hud = HUD::Get();

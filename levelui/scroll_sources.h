@@ -1,8 +1,7 @@
 #pragma once
 // What the level's scrolls read of the current level and of its HUD, and
 // the few things they ask of them. One implementation is registered; the
-// default one reads the current level's HUD, and the level through the
-// game world's hooks.
+// default one reads the current level and its HUD.
 
 #include <string>
 #include <vector>
@@ -21,8 +20,8 @@ public:
     virtual SMoney GetMoney();
     // Hidden objects made in the level.
     virtual int GetHiddenObjectCount() { return 0; }
-    // Not yet reachable from here: the default does nothing for these three.
-    virtual void StopBuildingSounds() {}
+    virtual void StopBuildingSounds();
+    // The level has no replay and exits yet: the default does nothing.
     virtual void Restart() {}
     // menuLevelRuns: the main menu comes up over the self-playing level.
     virtual void ExitToMainMenu(bool menuLevelRuns) { (void)menuLevelRuns; }

@@ -5,6 +5,7 @@
 #include "framework/particle_system.h"
 #include "framework/sound_manager.h"
 #include "gameobjects/auto_pause.h"
+#include "gameobjects/level.h"
 #include "levelui/end_level_menu.h"
 #include "levelui/flow_numbers.h"
 #include "levelui/hud.h"
@@ -333,20 +334,23 @@ TEST_F(EndLevelMenuTest, ReplayRestartsTheLevelAndSlidesAway) {
     EXPECT_FALSE(root->m_cursor->AreEffectsOn());
 }
 
-TEST_F(EndLevelMenuTest, WithoutStandInTheScrollReadsTheCurrentHud) {
+TEST_F(EndLevelMenuTest, WithoutStandInTheScrollReadsTheCurrentLevelAndHud) {
     SetScrollSources(nullptr);
     Player();
+    CLevel::GetCurrent()->InitMoney(Money({{"Gold", 120}, {"Stone", 2}}));
     HUD* hud = HUD::Get();
     hud->SetLevelTime(30.5f);
     hud->SetGoldTime(5.25f);
     auto* menu = new CEndLevelMenu(2);
     EXPECT_EQ(menu->GetScore().timeScore, 410);
-    EXPECT_EQ(menu->GetScore().total, 1410);
+    EXPECT_EQ(menu->GetScore().resourceScore, 130);
+    EXPECT_EQ(menu->GetScore().total, 1540);
     EXPECT_TRUE(hud->IsClockPaused());
     root->m_gui->RemoveAllChildren();
     Step();
     HUD::FreeAll();
     CLevelHooks::Free();
+    CLevel::FreeInstances();
 }
 
 }  // namespace
