@@ -16,8 +16,8 @@
 #include "framework/text_label_bm.h"
 #include "framework/translation.h"
 #include "framework/utils.h"
-#include "gameobjects/auto_pause.h"
 #include "gameobjects/cursor_layer.h"
+#include "gameobjects/object_hooks.h"
 #include "gameobjects/resource.h"
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
@@ -98,7 +98,8 @@ CEndLevelMenu::CEndLevelMenu(int ambers) {
     level.SetClockPaused(true);
     root->m_gui->AddChild(this, 0);
     SetModal(true);
-    g_autoPauseEnabled = false;
+    // Losing the window opens no pause menu now.
+    ObjectHooks().SetLevelInPlay(false);
 
     m_input.ambers = ambers;
     m_input.hiddenAmber = level.HasHiddenAmber();

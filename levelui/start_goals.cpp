@@ -13,8 +13,8 @@
 #include "framework/text_label_bm.h"
 #include "framework/translation.h"
 #include "framework/utils.h"
-#include "gameobjects/auto_pause.h"
 #include "gameobjects/cursor_layer.h"
+#include "gameobjects/object_hooks.h"
 #include "gameobjects/resource.h"
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
@@ -199,7 +199,7 @@ CBeginGoalsMenu::~CBeginGoalsMenu() {
     root->m_curTop->SetPause(false);
     root->m_curOverlay->SetPause(false);
     root->m_curHud->SetPause(false);
-    g_autoPauseEnabled = true;
+    ObjectHooks().SetLevelInPlay(true);
 }
 
 void CBeginGoalsMenu::OnPlay(CButton*) {

@@ -4,7 +4,6 @@
 
 #include "framework/particle_system.h"
 #include "framework/sound_manager.h"
-#include "gameobjects/auto_pause.h"
 #include "gameobjects/level.h"
 #include "levelui/end_level_menu.h"
 #include "levelui/flow_numbers.h"
@@ -140,12 +139,12 @@ TEST_F(EndLevelMenuTest, TheScrollCountsItsLinesUpToTheScoreAndTheTotal) {
 
 TEST_F(EndLevelMenuTest, OpeningHoldsTheLevelAndEmptiesTheTooltips) {
     Player();
-    g_autoPauseEnabled = true;
+    pauseFlag.inPlay = true;
     root->m_tooltips->AddChild(new CLayer(), 0);
     CEndLevelMenu* menu = Win(1);
     EXPECT_EQ(level.buildingSoundsStopped, 1);
     EXPECT_TRUE(level.clockPaused);
-    EXPECT_FALSE(g_autoPauseEnabled);
+    EXPECT_FALSE(pauseFlag.inPlay);
     EXPECT_TRUE(menu->IsModal());
     EXPECT_EQ(root->m_gui->GetChild(0), menu);
     EXPECT_EQ(root->m_tooltips->GetChildCount(), 0);

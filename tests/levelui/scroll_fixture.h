@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/level_end_front.h"
+#include "gameobjects/object_hooks.h"
 #include "gameobjects/cursor_layer.h"
 #include "gameobjects/sort_layer.h"
 #include "levelui/scroll_sources.h"
@@ -51,6 +52,13 @@ public:
     bool clockPaused = false;
 };
 
+// The game's flag that lets losing the window open the pause menu.
+class PauseFlagHooks : public IObjectHooks {
+public:
+    void SetLevelInPlay(bool on) override { inPlay = on; }
+    bool inPlay = false;
+};
+
 // The real front end, with the map and the comic viewer recorded.
 class RecordingFront : public CLevelEndFront {
 public:
@@ -71,8 +79,10 @@ protected:
         DialogTest::SetUp();
         SetScrollSources(&level);
         SetEndLevelFront(&front);
+        SetObjectHooks(&pauseFlag);
     }
     void TearDown() override {
+        SetObjectHooks(nullptr);
         SetEndLevelFront(nullptr);
         SetScrollSources(nullptr);
         DialogTest::TearDown();
@@ -104,4 +114,5 @@ protected:
 
     FakeLevel level;
     RecordingFront front;
+    PauseFlagHooks pauseFlag;
 };

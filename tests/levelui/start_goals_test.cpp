@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "framework/draw_object.h"
-#include "gameobjects/auto_pause.h"
 #include "gameobjects/cursor_layer.h"
 #include "levelui/end_level_menu.h"
 #include "levelui/level_hooks.h"
@@ -131,7 +130,7 @@ TEST_F(StartGoalsTest, OpeningHoldsTheHudAndTheWorldsInput) {
 }
 
 TEST_F(StartGoalsTest, EnterPressesPlayAndClosingHandsTheLevelBack) {
-    g_autoPauseEnabled = false;
+    pauseFlag.inPlay = false;
     CBeginGoalsMenu* menu = Open({{"Gold", 100}});
     Step(8);
     SEventHandled down;
@@ -141,12 +140,12 @@ TEST_F(StartGoalsTest, EnterPressesPlayAndClosingHandsTheLevelBack) {
     EXPECT_FALSE(root->m_curOverlay->IsPaused());
     EXPECT_FALSE(menu->IsMouseEnabled());
     EXPECT_FALSE(root->m_cursor->AreEffectsOn());
-    EXPECT_FALSE(g_autoPauseEnabled);
+    EXPECT_FALSE(pauseFlag.inPlay);
     Step(3);
     EXPECT_TRUE(Shown(menu));
     Step(6);
     EXPECT_FALSE(Shown(menu));
-    EXPECT_TRUE(g_autoPauseEnabled);
+    EXPECT_TRUE(pauseFlag.inPlay);
     EXPECT_FALSE(root->m_curObjects->IsPaused());
     EXPECT_TRUE(root->m_curObjects->IsMouseEnabled());
 }

@@ -1,3 +1,0 @@
-#include "gameobjects/auto_pause.h"
-
-bool g_autoPauseEnabled = false;
