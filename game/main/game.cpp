@@ -30,6 +30,7 @@
 #include "gameobjects/root_layer.h"
 #include "gameobjects/task_queue.h"
 #include "frontend/level_end_front.h"
+#include "frontend/loading_screen.h"
 #include "frontend/options_menu.h"
 
 namespace {
@@ -204,6 +205,7 @@ void GameInit() {
     if (GameLinks().setQueueMode) GameLinks().setQueueMode(CIniValue("game.ini", "main").GetBool("queue", false));
 
     RegisterLevelEndFront();
+    RegisterLoadingScreen();
     CSceneRoot::SetRoot(CRootLayer::Get());
     Cursor()->SetCustomCursor(options.useGameMouse);
     CMenuMusicLayer::Get();

@@ -34,13 +34,14 @@ import goods  # noqa: E402
 import hud  # noqa: E402
 import layers  # noqa: E402
 import logo  # noqa: E402
+import map as map_pictures  # noqa: E402
 import marks  # noqa: E402
 import people  # noqa: E402
 import scrolls  # noqa: E402
 import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, hud, scrolls]
+FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, hud, map_pictures, scrolls]
 
 
 def contact_sheet(root, files, path):
