@@ -1,7 +1,9 @@
 #include "frontend/level_end_front.h"
 
 #include "frontend/comics.h"
+#include "frontend/game_map.h"
 #include "frontend/player_profile.h"
+#include "gameobjects/root_layer.h"
 
 bool CLevelEndFront::StoreLevelResult(int levelIndex, int ambers, int score, float timeLeft) {
     CPlayerProfile* profile = GetCurrentProfile();
@@ -24,6 +26,12 @@ Delegate<void*, void*, void*>* CLevelEndFront::OpenComics(const std::string& fol
     // The viewer adds itself to the screen layer once its fade has run.
     auto* comics = new CComics(folder, false, levelNumber);
     return &comics->m_onFinished;
+}
+
+void CLevelEndFront::OpenGameMap() {
+    CGameMap* map = CGameMap::Get();
+    CRootLayer::Get()->m_gui->AddChild(map, 0);
+    map->PlayAmberBounce();
 }
 
 void RegisterLevelEndFront() {

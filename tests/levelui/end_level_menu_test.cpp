@@ -4,6 +4,7 @@
 
 #include "framework/particle_system.h"
 #include "framework/sound_manager.h"
+#include "frontend/game_map.h"
 #include "gameobjects/level.h"
 #include "levelui/end_level_menu.h"
 #include "levelui/flow_numbers.h"
@@ -350,6 +351,22 @@ TEST_F(EndLevelMenuTest, WithoutStandInTheScrollReadsTheCurrentLevelAndHud) {
     HUD::FreeAll();
     CLevelHooks::Free();
     CLevel::FreeInstances();
+}
+
+TEST_F(EndLevelMenuTest, TheFrontEndOpensTheCampaignMapAfterAWin) {
+    CLevelEndFront realFront;
+    SetEndLevelFront(&realFront);
+    Player();
+    CEndLevelMenu* menu = Win(2);
+    ClickAside();
+    Click(menu->GetContinueButton());
+    Step(20);
+    EXPECT_FALSE(Shown(menu));
+    CGameMap* map = CGameMap::Find();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(root->m_gui->GetChild(0), map);
+    // The level's result was there for the map to show.
+    EXPECT_EQ(map->GetPassedCount(), level.number + 1);
 }
 
 }  // namespace
