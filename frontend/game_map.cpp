@@ -18,9 +18,12 @@
 #include "frontend/front_dialog.h"
 #include "frontend/level_start.h"
 #include "frontend/player_profile.h"
+#include "gameobjects/home.h"
+#include "gameobjects/level.h"
 #include "gameobjects/menu_music_layer.h"
 #include "gameobjects/object_pictures.h"
 #include "gameobjects/root_layer.h"
+#include "gameobjects/sort_layer.h"
 #include "gui/button.h"
 
 namespace {
@@ -378,6 +381,11 @@ void CGameMap::OnBack() {
     CRootLayer* root = CRootLayer::Get();
     if (root->m_menu) root->m_menu->SetMouseEnable(true);
     FrontLevel().ActivateMenuLevel();
+    root->m_objects[1]->SetPause(false);
+    root->m_ground[1]->SetPause(false);
+    // The menu level's buildings are heard again.
+    if (CLevel* menu = CLevel::GetMenuLevel())
+        if (auto* bot = dynamic_cast<CBotHomeObj*>(menu->GetHomeObject())) bot->StopBuildingSounds(false, true);
     for (const char* name : {"btnPlay", "btnBack"})
         if (auto* button = FindChild<CButton>(name)) button->SetEnabled(false);
     CAction closing;

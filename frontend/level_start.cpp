@@ -13,7 +13,10 @@
 #include "frontend/game_map.h"
 #include "frontend/loading_screen.h"
 #include "frontend/player_profile.h"
+#include "gameobjects/game_object.h"
+#include "gameobjects/level.h"
 #include "gameobjects/menu_music_layer.h"
+#include "gameobjects/object_hooks.h"
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
 #include "gui/button.h"
@@ -61,9 +64,22 @@ CLoadingScreen* Screen() { return CLoadingScreen::Get(); }
 
 }  // namespace
 
-void IFrontLevel::ActivateGameLevel() { CRootLayer::Get()->ShowGameLevel(); }
+void IFrontLevel::ActivateGameLevel() { CLevel::ActivateGameLevel(); }
 
-void IFrontLevel::ActivateMenuLevel() { CRootLayer::Get()->ShowMenuLevel(); }
+void IFrontLevel::ActivateMenuLevel() { CLevel::ActivateMenuLevel(); }
+
+void IFrontLevel::ApplyDifficulty(int difficulty) { CLevel::ApplyDifficulty(difficulty); }
+
+CAction IFrontLevel::MakeLoadAction(const std::string& levelName) {
+    return CLevel::GetCurrent()->LoadWithProgress(levelName);
+}
+
+void IFrontLevel::ShowStartGoals() {
+    CGameObject* home = CLevel::GetCurrent()->GetHomeObject();
+    ObjectHooks().ShowBeginGoals(home ? home->GetCost() : SMoney());
+}
+
+void IFrontLevel::PlayPendingLevelSounds() { CLevel::GetCurrent()->PlayPendingSounds(); }
 
 IFrontLevel& FrontLevel() { return *g_level; }
 

@@ -17,24 +17,24 @@ class CComics;
 class CGameMap;
 class CIniValue;
 
-// What the front end asks of the level model. The model registers its own;
-// the default switches the root layer's level sets and loads nothing.
+// What the front end asks of the level model: the game's levels
+// (CLevel) by default; tests register their own.
 class IFrontLevel {
 public:
     virtual ~IFrontLevel() = default;
     // The game level's (or the menu level's) layers become the current ones.
     virtual void ActivateGameLevel();
     virtual void ActivateMenuLevel();
-    virtual void ApplyDifficulty(int difficulty) { (void)difficulty; }
-    // Loads the named level one step per update, advancing FindLoadBar.
-    virtual CAction MakeLoadAction(const std::string& levelName) {
-        (void)levelName;
-        return CAction();
-    }
-    // The level opens its goals scroll: the last step of the level start.
-    virtual void ShowStartGoals() {}
+    virtual void ApplyDifficulty(int difficulty);
+    // Loads the named level into the current one, one object per update,
+    // advancing the loading screen's bar; empty when there is nothing to load.
+    virtual CAction MakeLoadAction(const std::string& levelName);
+    // The last step of the level start: the level's goals scroll opens, with
+    // the cost of the level's home object as the goals (through the game
+    // world's hooks, which the level interface implements).
+    virtual void ShowStartGoals();
     // Starts the level sounds its objects put aside while loading.
-    virtual void PlayPendingLevelSounds() {}
+    virtual void PlayPendingLevelSounds();
 };
 
 IFrontLevel& FrontLevel();

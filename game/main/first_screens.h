@@ -10,6 +10,10 @@ class CFirstScreenStandIn : public CLayer {
 public:
     explicit CFirstScreenStandIn(uint32_t colour);
     void Draw() override;
+    // A click or a key opens the campaign map, as the main menu's play
+    // will (with the profile loaded last).
+    void HandleMouseDown(int button, vec2 pos, SEventHandled* handled) override;
+    void HandleKeyDown(int key, SEventHandled* handled) override;
 
 private:
     uint32_t m_colour;

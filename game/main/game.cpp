@@ -205,7 +205,9 @@ void GameInit() {
     if (GameLinks().setQueueMode) GameLinks().setQueueMode(CIniValue("game.ini", "main").GetBool("queue", false));
 
     RegisterLevelEndFront();
-    RegisterLoadingScreen();
+    // Without a video mode the game closes at the first frame: no pictures
+    // to load for the loading screen.
+    if (!g_videoFailed) RegisterLoadingScreen();
     CSceneRoot::SetRoot(CRootLayer::Get());
     Cursor()->SetCustomCursor(options.useGameMouse);
     CMenuMusicLayer::Get();

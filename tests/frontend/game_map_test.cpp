@@ -1,6 +1,8 @@
 // The campaign map: which dots a profile's results open and mark, how the
 // mouse and the arrow keys pick a dot, and the bonus level's rule.
 
+#include "engine/core/keys.h"
+#include "engine/core/sys_window.h"
 #include "framework/animation.h"
 #include "framework/draw_object.h"
 #include "gameobjects/object_pictures.h"
@@ -13,9 +15,21 @@ using GameMapTest = MapTest;
 
 std::vector<int> Ambers(int count, int each) { return std::vector<int>(size_t(count), each); }
 
+TEST_F(GameMapTest, TheGamesMapHasADotForEveryLevelOfTheCampaign) {
+    Profile({});
+    OpenMap();
+    pugi::xml_document list;
+    ASSERT_TRUE(list.load_file(GAME_SOURCE_DIR "/data/data/levels/Levels.xml"));
+    int levels = 0;
+    for (pugi::xml_node l = list.child("levels").child("level"); l; l = l.next_sibling("level")) ++levels;
+    EXPECT_EQ(map->GetDotCount(), levels);
+    ASSERT_NE(map->FindChild<CButton>("btnPlay"), nullptr);
+    ASSERT_NE(map->FindChild<CButton>("btnBack"), nullptr);
+}
+
 TEST_F(GameMapTest, DotsShowTheProfilesResults) {
     Profile({3, 2, 1});
-    OpenMap();
+    OpenMap(ClimbLayout());
     ASSERT_EQ(map->GetDotCount(), 3);
     struct Expect {
         int level;
@@ -39,7 +53,7 @@ TEST_F(GameMapTest, DotsShowTheProfilesResults) {
 
 TEST_F(GameMapTest, ANewProfileHasOnlyTheFirstDotOpen) {
     Profile({});
-    OpenMap();
+    OpenMap(ClimbLayout());
     EXPECT_EQ(Current(), 1);
     EXPECT_FALSE(map->GetDot(1)->IsPassed());
     EXPECT_EQ(map->GetDot(1)->GetAmberAnimation(), nullptr);
@@ -52,7 +66,7 @@ TEST_F(GameMapTest, ANewProfileHasOnlyTheFirstDotOpen) {
 TEST_F(GameMapTest, FirstVisitFadesTheDotsInOneAfterAnother) {
     CGameMap::s_firstVisit = true;
     Profile({});
-    OpenMap();
+    OpenMap(ClimbLayout());
     // Dot n appears n x 0.1 + 0.5 seconds after the map is made.
     Step(12);    // 0.65 s
     EXPECT_GT(map->GetDot(1)->GetOpacity(), 0);
@@ -63,13 +77,12 @@ TEST_F(GameMapTest, FirstVisitFadesTheDotsInOneAfterAnother) {
 
 TEST_F(GameMapTest, ArrowKeysMoveToTheOpenNeighbourThatWay) {
     Profile({3, 3});    // all three dots open
-    OpenMap();
+    OpenMap(ClimbLayout());
     struct Case {
         int from;
         int key;
         int to;
     };
-    // The data's dots climb from the bottom left to the top right.
     const Case cases[] = {
         {1, 39, 2},    // right: both neighbours are to the right, the nearer one
         {2, 39, 3}, {3, 39, 3},    // nothing further right
@@ -94,7 +107,7 @@ TEST_F(GameMapTest, ArrowKeysMoveToTheOpenNeighbourThatWay) {
 
 TEST_F(GameMapTest, AClickPicksAnOpenDotAndADoubleClickAtThePlaceStartsIt) {
     Profile({2});
-    OpenMap();
+    OpenMap(ClimbLayout());
     EXPECT_EQ(Current(), 2);
     SDot* first = map->GetDot(1);
     EXPECT_TRUE(ClickDot(first));
@@ -119,6 +132,26 @@ TEST_F(GameMapTest, AClickPicksAnOpenDotAndADoubleClickAtThePlaceStartsIt) {
     Down(beside);
     Up(beside);
     EXPECT_TRUE(level.Called("load level1"));
+}
+
+TEST_F(GameMapTest, TheTypedWordOpensEveryDotForClicksInDebugRunsOnly) {
+    Profile({});
+    OpenMap(ClimbLayout());
+    const int oldDebug = g_sysDebug;
+    for (int debug : {0, 1}) {
+        SCOPED_TRACE(debug);
+        g_sysDebug = debug;
+        for (const char* c = CGameMap::kOpenAllWord; *c; ++c) keyTypedChar(*c);
+        Step();
+        EXPECT_EQ(CGameMap::s_allDotsOpen, debug == 1);
+        EXPECT_EQ(ClickDot(map->GetDot(3)), debug == 1);
+    }
+    // The arrow keys still stop at closed dots.
+    map->SelectDot(1);
+    map->GetDot(1)->MakeCurrent();
+    Key(39);
+    EXPECT_EQ(Current(), 1);
+    g_sysDebug = oldDebug;
 }
 
 TEST_F(GameMapTest, HoverTintsTheAmbersOfReachableDots) {
@@ -184,7 +217,7 @@ TEST_F(GameMapTest, TheBonusLevelOpensOnlyWithThreeAmbersOnEveryCampaignLevel) {
 TEST_F(GameMapTest, AmberBounceDropsTheNewLevelsAmber) {
     Profile({3, 2});
     CPlayerProfile::s_newLevelPassed = true;
-    OpenMap();
+    OpenMap(ClimbLayout());
     CAnimation* amber = map->GetDot(2)->GetAmberAnimation();
     ASSERT_NE(amber, nullptr);
     const vec2 rest = amber->CDrawObject::GetPos();

@@ -1,7 +1,11 @@
 // From the map into a level: the order of the steps, the level-1 comic
 // once per profile, the start panel's hint and its press.
 
+#include <algorithm>
+
 #include "framework/faid.h"
+#include "gameobjects/level.h"
+#include "gameobjects/water_layer.h"
 #include "framework/translation.h"
 #include "frontend/comics.h"
 #include "gameobjects/sort_layer.h"
@@ -158,6 +162,40 @@ TEST_F(LevelStartTest, HintsComeFromTheGeneralAndTheDifficultysOwnTexts) {
         EXPECT_EQ(text.back(), u'"');
         EXPECT_EQ(text.substr(1, text.size() - 2), CTranslation::Get().GetString(key));
     }
+}
+
+using RealLevelStartTest = LevelStartTest;
+
+TEST_F(RealLevelStartTest, TheLevelsOwnLoadingFillsTheBarStepByStep) {
+    SetFrontLevel(nullptr);
+    Profile({3});
+    OpenMap();
+    Play();
+    Presser* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    std::vector<float> progress;
+    Until([&] {
+        const float p = screen->GetProgressBar()->GetProgress();
+        if (progress.empty() || progress.back() != p) progress.push_back(p);
+        return panel->IsReady();
+    });
+    ASSERT_TRUE(panel->IsReady());
+    EXPECT_EQ(CLevel::GetCurrent(), CLevel::GetGameLevel());
+    EXPECT_EQ(CLevel::GetCurrent()->GetName(), "level2");
+    EXPECT_TRUE(CLevel::GetCurrent()->IsLoaded());
+    // One step per object, then the finish.
+    EXPECT_GE(progress.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_GE(progress.back(), 0.99f);
+
+    // The press shows the level's world.
+    Key(32);
+    RunFor(3);
+    EXPECT_LT(root->m_screenCover->GetOpacity(), 0.05f);
+    EXPECT_FLOAT_EQ(screen->GetOpacity(), 0);
+    for (IChildable* layer : std::initializer_list<IChildable*>{root->m_curGround, root->m_curObjects, root->m_curWater})
+        EXPECT_TRUE(layer->IsVisible()) << layer->GetName();
+    EXPECT_GT(root->m_curObjects->GetChildCount(), 0);
 }
 
 }  // namespace

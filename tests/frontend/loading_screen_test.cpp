@@ -29,14 +29,14 @@ protected:
         return load + ActCallFunc(&record, &Recorder::Note, std::string("finish"));
     }
     void Begin() {
-        CLoadBar* bar = FindLoadBar();
+        CLoadBar* bar = CLoadingScreen::Get()->GetProgressBar();
         ASSERT_NE(bar, nullptr);
         bar->Reset();
         bar->SetMax(3);
         record.Note("begin");
     }
     void Object(int n) {
-        FindLoadBar()->Step();
+        CLoadingScreen::Get()->GetProgressBar()->Step();
         record.Note("object " + std::to_string(n));
     }
     void Show() {

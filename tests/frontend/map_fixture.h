@@ -8,6 +8,7 @@
 #include "framework/act_call_func.h"
 #include "frontend/game_map.h"
 #include "frontend/level_start.h"
+#include "gameobjects/level.h"
 #include "gameobjects/load_bar.h"
 #include "gameobjects/loading_screen_hooks.h"
 #include "tests/frontend/loading_fixture.h"
@@ -35,10 +36,10 @@ public:
 
     void Note(std::string what) {
         calls.push_back(what);
-        if (what == "loading" && FindLoadBar()) FindLoadBar()->SetMax(objects);
+        if (what == "loading" && CLoadingScreen::Get()->GetProgressBar()) CLoadingScreen::Get()->GetProgressBar()->SetMax(objects);
     }
     void LoadObject() {
-        if (CLoadBar* bar = FindLoadBar()) bar->Step();
+        if (CLoadBar* bar = CLoadingScreen::Get()->GetProgressBar()) bar->Step();
     }
     bool Called(const std::string& call) const {
         for (const std::string& c : calls)
@@ -64,6 +65,7 @@ protected:
     void TearDown() override {
         map = nullptr;
         SetFrontLevel(nullptr);
+        CLevel::FreeInstances();
         LoadingTest::TearDown();
         CGameMap::s_firstVisit = true;
     }
@@ -85,21 +87,33 @@ protected:
         Step();
         return map;
     }
-    // A layout of n dots in a row, 50 pixels apart, with the game's pictures.
-    std::string RowLayout(int n) {
+    // A layout of dots at these points, with the game's pictures.
+    std::string Layout(const std::vector<vec2>& points) {
         std::string xml = "<Data rootElement=\"map\"><Layer name=\"map\">"
                           "<Image name=\"bg\" file=\"/data/menu/GameMap/game_map.png\"/><Layer name=\"root\">";
-        for (int i = 1; i <= n; ++i)
-            xml += "<Point name=\"p" + std::to_string(i) + "\" position=\"" + std::to_string(40 + 50 * (i - 1)) +
-                   ",300\"/>";
-        xml += "</Layer><Image name=\"bgMask\" file=\"/data/menu/GameMap/bg_mask.png\"/></Layer>"
-               "<Layer name=\"dot\"><Image name=\"levelOver\" file=\"/data/menu/GameMap/level_over.png\" "
+        for (size_t i = 0; i < points.size(); ++i)
+            xml += "<Point name=\"p" + std::to_string(i + 1) + "\" position=\"" + std::to_string(int(points[i].x)) +
+                   "," + std::to_string(int(points[i].y)) + "\"/>";
+        xml += "</Layer><Image name=\"bgMask\" file=\"/data/menu/GameMap/bg_mask.png\"/>"
+               "<Button name=\"btnPlay\" normal=\"/data/menu/dialog/button_normal.png\" position=\"1000,700\"/>"
+               "</Layer><Layer name=\"dot\"><Image name=\"levelOver\" file=\"/data/menu/GameMap/level_over.png\" "
                "anchorPoint=\"0.5,0.5\"/><Image name=\"levelNotOver\" file=\"/data/menu/GameMap/level_not_over.png\" "
                "anchorPoint=\"0.5,0.5\"/><Image name=\"arrow\" file=\"/data/menu/GameMap/arrow.png\" "
-               "transformable=\"1\"/></Layer></Data>";
-        dir.Write("row.xml", xml);
-        return dir.Path("row.xml");
+               "transformable=\"1\"/></Layer><Layer name=\"weather\"/>"
+               "<Action name=\"dotInput\"><Opacity object=\"anim\" from=\"0\" to=\"1\" time=\"0.4\"/></Action>"
+               "</Data>";
+        const std::string name = "map" + std::to_string(++m_layouts) + ".xml";
+        dir.Write(name, xml);
+        return dir.Path(name);
     }
+    // n dots in a row, 50 pixels apart.
+    std::string RowLayout(int n) {
+        std::vector<vec2> points;
+        for (int i = 0; i < n; ++i) points.push_back(vec2(40 + 50 * i, 300));
+        return Layout(points);
+    }
+    // Three dots climbing from the bottom left to the top right.
+    std::string ClimbLayout() { return Layout({vec2(300, 560), vec2(610, 430), vec2(900, 300)}); }
     // A press and release on the middle of a dot.
     bool ClickDot(SDot* dot, int button = 1) {
         const vec2 p = dot->LocalToWorld(vec2());
@@ -124,4 +138,7 @@ protected:
 
     RecordingLevel level;
     CGameMap* map = nullptr;
+
+private:
+    int m_layouts = 0;
 };

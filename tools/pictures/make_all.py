@@ -41,7 +41,8 @@ import scrolls  # noqa: E402
 import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, hud, map_pictures, scrolls]
+FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, hud,
+            map_pictures, scrolls]
 
 
 def contact_sheet(root, files, path):

@@ -22,7 +22,7 @@ MAP_W, MAP_H = 1228, 768
 SS = 2
 
 # Where the dots of the demo levels lie on the map (also in GameMap.xml).
-DOTS = [(300, 560), (610, 430), (900, 300)]
+DOTS = [(300, 560), (610, 430)]
 
 SEA = (64, 120, 170)
 SEA_LIGHT = (96, 158, 200)
@@ -228,14 +228,14 @@ def cloud(size, rainy, rng):
     shadow = darker(body, 0.15)
     puffs = []
     for i in range(7):
-        cx = w * (0.18 + 0.64 * i / 6.0) + rng.uniform(-6, 6)
-        cy = h * 0.55 + rng.uniform(-h * 0.12, h * 0.05)
-        r = h * rng.uniform(0.26, 0.38)
+        cx = w * (0.24 + 0.52 * i / 6.0) + rng.uniform(-5, 5)
+        cy = h * 0.5 + rng.uniform(-h * 0.1, h * 0.04)
+        r = min(h * rng.uniform(0.24, 0.32), w * 0.2)
         puffs.append((cx, cy, r))
     for cx, cy, r in puffs:
-        d.ellipse(scaled([(cx - r, cy - r + 6), (cx + r, cy + r + 6)]), fill=shadow + (200,))
+        d.ellipse(scaled([(cx - r, cy - r + 4), (cx + r, cy + r + 4)]), fill=shadow + (220,))
     for cx, cy, r in puffs:
-        d.ellipse(scaled([(cx - r, cy - r), (cx + r, cy + r)]), fill=body + (230,))
+        d.ellipse(scaled([(cx - r, cy - r), (cx + r, cy + r)]), fill=body + (250,))
     for cx, cy, r in puffs:
         d.ellipse(scaled([(cx - r * 0.6, cy - r * 0.8), (cx + r * 0.2, cy - r * 0.2)]), fill=(255, 255, 255, 160))
     return down(img.filter(ImageFilter.GaussianBlur(SS)))
@@ -385,15 +385,15 @@ def side_panel(flip):
 
 
 def bar(filled):
-    w, h = 400, 30
+    w, h = 400, 20
     img = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
     if filled:
-        d.rounded_rectangle([4 * SS, 5 * SS, (w - 4) * SS, (h - 5) * SS], radius=10 * SS, fill=P["gold"] + (255,))
-        d.rounded_rectangle([8 * SS, 7 * SS, (w - 8) * SS, 13 * SS], radius=4 * SS,
+        d.rounded_rectangle([3 * SS, 3 * SS, (w - 3) * SS, (h - 3) * SS], radius=7 * SS, fill=P["gold"] + (255,))
+        d.rounded_rectangle([6 * SS, 5 * SS, (w - 6) * SS, 9 * SS], radius=2 * SS,
                             fill=lighter(P["gold"], 0.5) + (255,))
     else:
-        d.rounded_rectangle([0, 0, w * SS - 1, h * SS - 1], radius=14 * SS, fill=(40, 28, 16, 220),
+        d.rounded_rectangle([0, 0, w * SS - 1, h * SS - 1], radius=9 * SS, fill=(40, 28, 16, 220),
                             outline=P["gold_edge"] + (255,), width=2 * SS)
     return down(img)
 
