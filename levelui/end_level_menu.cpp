@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/str.h"
 #include "framework/act_call_func.h"
 #include "framework/action_composite.h"
 #include "framework/action_modifier.h"
@@ -315,9 +316,12 @@ CAction CEndLevelMenu::BuildLines(CIniValue& ini) {
     totalText->SetPos(ini.GetPoint("totalText", vec2()));
     totalText->SetOpacity(0);
     AddChild(totalText, 0);
+    // Grouped as the count-up numbers are: by the separator's first
+    // character, whole even when it takes several bytes.
     const std::string separator = GetNumberSeparator();
+    const int length = separator.empty() ? 0 : strUtf8SequenceLength(separator.data(), int(separator.size()));
     auto* total = new CTextLabelBMTrasform<char>(
-        "data/Fonts/NumbersWhite.fnt", FormatNumber(float(m_score.total), 0, 0, separator.empty() ? 0 : separator[0], '.'),
+        "data/Fonts/NumbersWhite.fnt", InsertDigitGroups(std::to_string(m_score.total), separator.substr(0, size_t(length))),
         totalAlign);
     total->SetName("total");
     total->SetColor(kTotalColour);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "framework/particle_system.h"
 #include "framework/sound_manager.h"
@@ -367,6 +369,35 @@ TEST_F(EndLevelMenuTest, TheFrontEndOpensTheCampaignMapAfterAWin) {
     EXPECT_EQ(root->m_gui->GetChild(0), map);
     // The level's result was there for the map to show.
     EXPECT_EQ(map->GetPassedCount(), level.number + 1);
+}
+
+// The game's data with a separator of two bytes in its texts.
+class EndLevelSeparatorTest : public OwnDataScrollTest {
+protected:
+    std::string StartFolder() override {
+        const std::filesystem::path game = GAME_SOURCE_DIR "/data/data";
+        LinkAllBut(game, "data", {"translation"});
+        const std::string texts = LoadGameTexts();
+        dir.Write("data/translation/en.ini", texts + "\nnumber_seperator=\xC2\xA0\n");
+        return dir.Path() + "/";
+    }
+    static std::string LoadGameTexts() {
+        std::ifstream in(GAME_SOURCE_DIR "/data/data/translation/en.ini", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The game's own separator line goes: the one above replaces it.
+        const size_t at = text.find("number_seperator=");
+        if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+        return text;
+    }
+};
+
+TEST_F(EndLevelSeparatorTest, TheTotalKeepsASeparatorOfSeveralBytesWhole) {
+    Player();
+    level.timeLeft = 100;
+    auto* menu = new CEndLevelMenu(1);
+    auto* total = dynamic_cast<CTextLabel<char>*>(menu->FindChild("total"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->GetText(), "1\xC2\xA0" "500");
 }
 
 }  // namespace

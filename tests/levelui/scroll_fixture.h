@@ -3,6 +3,8 @@
 // describes (its name, HUD values, money) and records what the scrolls ask
 // of it, and the front end's real profile store in the test's user folder.
 
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -115,4 +117,24 @@ protected:
     FakeLevel level;
     RecordingFront front;
     PauseFlagHooks pauseFlag;
+};
+
+// A scroll test whose start folder the test makes: links to the game's
+// data beside files of its own.
+class OwnDataScrollTest : public ScrollTest {
+protected:
+    void Link(const std::filesystem::path& target, const std::string& at) {
+        std::filesystem::create_directories(std::filesystem::path(dir.Path(at)).parent_path());
+        std::filesystem::create_symlink(target, dir.Path(at));
+    }
+    // Every entry of from linked into to, but those named in skip.
+    void LinkAllBut(const std::filesystem::path& from, const std::string& to,
+                    std::initializer_list<const char*> skip) {
+        for (const auto& entry : std::filesystem::directory_iterator(from)) {
+            const std::string name = entry.path().filename().string();
+            bool skipped = false;
+            for (const char* s : skip) skipped = skipped || name == s;
+            if (!skipped) Link(entry.path(), to + "/" + name);
+        }
+    }
 };

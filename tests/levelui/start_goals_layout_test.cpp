@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The game's data with a layout, a level and texts of the test's own.
-class StartGoalsLayoutTest : public ScrollTest {
+class StartGoalsLayoutTest : public OwnDataScrollTest {
 protected:
     std::string StartFolder() override {
         const fs::path game = GAME_SOURCE_DIR "/data/data";
@@ -32,22 +32,9 @@ protected:
         return dir.Path() + "/";
     }
     void SetUp() override {
-        ScrollTest::SetUp();
+        OwnDataScrollTest::SetUp();
         level.name = "level7";
         level.number = 6;
-    }
-
-    void Link(const fs::path& target, const std::string& at) {
-        fs::create_directories(fs::path(dir.Path(at)).parent_path());
-        fs::create_symlink(target, dir.Path(at));
-    }
-    void LinkAllBut(const fs::path& from, const std::string& to, std::initializer_list<const char*> skip) {
-        for (const auto& entry : fs::directory_iterator(from)) {
-            const std::string name = entry.path().filename().string();
-            bool skipped = false;
-            for (const char* s : skip) skipped = skipped || name == s;
-            if (!skipped) Link(entry.path(), to + "/" + name);
-        }
     }
 
     static CTextLabel<char>* Amount(CLayer* row) { return dynamic_cast<CTextLabel<char>*>(row->GetChild(-1)); }
