@@ -17,6 +17,10 @@ bool CLevelEndFront::IsComicsSeen(const std::string& name) {
     return !profile || profile->IsComicsSeen(name);
 }
 
+void CLevelEndFront::MarkComicsSeen(const std::string& name) {
+    if (CPlayerProfile* profile = GetCurrentProfile()) profile->MarkComicsSeen(name);
+}
+
 int CLevelEndFront::GetPassedLevelCount() {
     CPlayerProfile* profile = GetCurrentProfile();
     return profile ? profile->GetPassedLevelCount() : 0;

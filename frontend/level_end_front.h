@@ -10,6 +10,7 @@ class CLevelEndFront : public IEndLevelFront {
 public:
     bool StoreLevelResult(int levelIndex, int ambers, int score, float timeLeft) override;
     bool IsComicsSeen(const std::string& name) override;
+    void MarkComicsSeen(const std::string& name) override;
     int GetPassedLevelCount() override;
     Delegate<void*, void*, void*>* OpenComics(const std::string& folder, int levelNumber) override;
     // In front of the screen layer, dropping the new level's amber.

@@ -25,6 +25,8 @@ public:
         (void)name;
         return true;
     }
+    // Notes the comic as seen in the current profile.
+    virtual void MarkComicsSeen(const std::string& name) { (void)name; }
     virtual int GetPassedLevelCount() { return 0; }
     // Opens the comic of folder in front of the screens; its closing event,
     // or null when no comic was opened.

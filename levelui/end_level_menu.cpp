@@ -361,6 +361,8 @@ void CEndLevelMenu::ShowComicsOrLeave() {
         LeaveToMap();
         return;
     }
+    // Once per profile: a replay of the level goes straight on.
+    EndLevelFront().MarkComicsSeen(name);
     Delegate<void*, void*, void*>* closed =
         EndLevelFront().OpenComics("data/menu/comics/" + name, ScrollSources().GetLevelNumber() + 1);
     if (closed)

@@ -302,6 +302,7 @@ TEST_F(EndLevelMenuTest, ContinueLeadsToTheComicTheMapOrTheMainMenu) {
         EXPECT_FALSE(Playing(menu->GetMusic()));
         if (*c.wantComic) {
             EXPECT_EQ(front.comics, std::vector<std::string>{c.wantComic});
+            EXPECT_TRUE(GetCurrentProfile()->IsComicsSeen(c.name));
             EXPECT_TRUE(level.exits.empty());
             Step(30);
             EXPECT_TRUE(Shown(menu));
