@@ -82,6 +82,8 @@ public:
     void SetPos(vec2 pos) { m_pos = pos; }
     vec2 GetPos() const { return m_pos; }
     int GetLineHeight() const { return m_lineHeight; }
+    // The distance between lines in pixels (the font's at first).
+    void SetLineHeight(int height) { m_lineHeight = height; }
     CGraphFont* GetFont() const { return m_font; }
 
 protected:

@@ -7,6 +7,9 @@
 #include "levelui/in_game_menu.h"
 #include "levelui/level_links.h"
 #include "levelui/try_again_menu.h"
+#include "levelui/end_level_menu.h"
+#include "levelui/hud.h"
+#include "levelui/start_goals.h"
 
 namespace {
 
@@ -42,6 +45,11 @@ void CLevelHooks::OnObjectState(CGameObject* obj, int state) { HUD::Get()->OnObj
 
 std::string CLevelHooks::GetToolTipName(const std::string& objectName) { return ::GetToolTipName(objectName); }
 void CLevelHooks::SetLevelInPlay(bool inPlay) { ::SetLevelInPlay(inPlay); }
+// Each scroll adds itself to the screen layer, which owns it.
+void CLevelHooks::ShowBeginGoals(const SMoney& goals) { new CBeginGoalsMenu(goals); }
+void CLevelHooks::OpenEndLevelMenu(int ambers) { new CEndLevelMenu(ambers); }
+
+CLayer* CLevelHooks::GetBonusBar() { return nullptr; }
 
 // The dialog adds itself to the screen layer, which owns it.
 void CLevelHooks::OpenTryAgainMenu() { new CTryAgainMenu(); }

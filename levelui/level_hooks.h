@@ -50,6 +50,9 @@ public:
     void SetGoldTime(float goldTime, float timeLimit) override;
     void RunHudAction(CAction action) override;
     void ResetHud() override;
+    // The level's scrolls.
+    void ShowBeginGoals(const SMoney& goals) override;
+    void OpenEndLevelMenu(int ambers) override;
 
     // The HUD to the screens around it; each answers as if absent until
     // that screen is built.

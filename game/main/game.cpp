@@ -33,6 +33,7 @@
 #include "gameobjects/task_queue.h"
 #include "frontend/exit_question.h"
 #include "frontend/level_dialog_links.h"
+#include "frontend/level_end_front.h"
 #include "frontend/loading_screen.h"
 #include "frontend/options_menu.h"
 #include "gameobjects/market_deal.h"
@@ -233,6 +234,7 @@ void GameInit() {
     }
     if (GameLinks().setQueueMode) GameLinks().setQueueMode(CIniValue("game.ini", "main").GetBool("queue", false));
 
+    RegisterLevelEndFront();
     // Without a video mode the game closes at the first frame: no pictures
     // to load for the loading screen.
     if (!g_videoFailed) RegisterLoadingScreen();

@@ -3,6 +3,7 @@
 rings and icons, goods, buildings, home icons and workers with their click
 masks and animation files, cursors, logo, effects, scene layers, the widget
 gallery, dialogs, comics and the levels' grounds. Run from the repository root:
+gallery, dialogs, comics and the level scrolls. Run from the repository root:
 
     python3 tools/pictures/make_all.py            write the files
     python3 tools/pictures/make_all.py --check    list files that differ from
@@ -40,10 +41,11 @@ import menus  # noqa: E402
 import map as map_pictures  # noqa: E402
 import marks  # noqa: E402
 import people  # noqa: E402
+import scrolls  # noqa: E402
 import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, grounds, bonus, hud, menus]
+FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, grounds, bonus, hud, menus, map_pictures, scrolls]
 
 
 def contact_sheet(root, files, path):

@@ -293,6 +293,10 @@ class Output:
     def text(self, rel, text):
         self._put(rel, text.encode("utf-8"))
 
+    def raw(self, rel, data):
+        """Saves a file already encoded (a JPEG picture)."""
+        self._put(rel, data)
+
 
 def click_mask(image, cell):
     """The hit mask of a picture: width and height in cells, the cell size,
