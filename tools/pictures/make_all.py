@@ -24,6 +24,7 @@ except ImportError:
     raise
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import birds  # noqa: E402
 import buildings  # noqa: E402
 import comics  # noqa: E402
 import cursors  # noqa: E402
@@ -37,7 +38,7 @@ import marks  # noqa: E402
 import people  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers, comics]
+FAMILIES = [birds, marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers, comics]
 
 
 def contact_sheet(root, files, path):
