@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-vec2 g_birdOffset(-140, 100);
+const vec2 g_birdOffset(-140, 100);
 
 CBirds::CBirds(vec2 area, float speed) : m_area(area), m_speed(speed) {
     SetName("Bird");

@@ -26,4 +26,4 @@ public:
 };
 
 // Where the shadow sits against its bird.
-extern vec2 g_birdOffset;
+extern const vec2 g_birdOffset;

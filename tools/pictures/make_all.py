@@ -34,11 +34,12 @@ import gallery  # noqa: E402
 import goods  # noqa: E402
 import layers  # noqa: E402
 import logo  # noqa: E402
+import main_menu  # noqa: E402
 import marks  # noqa: E402
 import people  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [birds, marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers, comics]
+FAMILIES = [birds, marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers, comics, main_menu]
 
 
 def contact_sheet(root, files, path):
