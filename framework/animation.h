@@ -58,6 +58,8 @@ public:
     // while the animation has one).
     void SetFrame(int frame);
     int GetCurrentFrame() const { return m_frame; }
+    // Seconds into the current frame.
+    float GetClock() const { return m_clock; }
     void SetLoop(bool loop) { m_loop = loop; }
     bool GetLoop() const { return m_loop; }
     // The factor over every run's own speed.

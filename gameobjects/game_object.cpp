@@ -32,6 +32,14 @@ int ActiveByValue(const char* text) {
     return 0;
 }
 
+vec2 ReadPoint(const char* text, vec2 fallback) {
+    float x = 0, y = 0;
+    if (std::sscanf(text, "%f,%f", &x, &y) != 2) return fallback;
+    return vec2(x, y);
+}
+
+}  // namespace
+
 // A data path under the object's folder (library paths come as
 // "/../../x" from the level's folder); "" for an absolute path or one that
 // climbs out of the data root.
@@ -57,14 +65,6 @@ std::string JoinDataPath(const std::string& folder, const std::string& path) {
     }
     return joined;
 }
-
-vec2 ReadPoint(const char* text, vec2 fallback) {
-    float x = 0, y = 0;
-    if (std::sscanf(text, "%f,%f", &x, &y) != 2) return fallback;
-    return vec2(x, y);
-}
-
-}  // namespace
 
 CGameObject::CGameObject(CLayer* parent, bool hasIcon) : m_hasIcon(hasIcon) {
     if (parent) parent->AddChild(this, 0);

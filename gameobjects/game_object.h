@@ -28,6 +28,7 @@ class CDrawObjectTransform;
 class CPraticleSystem;
 class CRadialProgress;
 class CSoundPlayer;
+class CWorker;
 
 enum EObjectSelectType {
     kSelectHover = 0,
@@ -94,6 +95,30 @@ public:
     virtual void ShowSelector();
     virtual void HideSelector();
 
+    // Orders and the worker's arrival.
+    void HandleMouseDown(int button, vec2 pos, SEventHandled* handled) override;
+    // Checks an order and, with place, gives it; true when it is (or would
+    // be) accepted.
+    virtual bool TryOrder(bool place);
+    virtual void PlayClickSound(bool allowed);
+    // The player's cancel (button 2 on the object), or a forced one at a
+    // position at or below (-100, -100).
+    void CancelOrderAt(int button, vec2 pos);
+    void CancelOrder();
+    // The order ends without a worker (no way to it was found).
+    void DropOrder();
+    void MarkOrderPlaced();
+    // The worker's walk ended here.
+    void OnWorkerReached(CWorker* worker);
+    virtual bool OnWorkerArrive(CWorker* worker);
+    void OnWorkerLeft(CWorker* worker);
+    virtual bool OnWorkerLeave(CWorker* worker);
+    void ResetHover();
+    // The order's tick (or a cross still showing).
+    bool HasTick() const;
+    bool IsOrderPlaced() const { return m_orderPlaced; }
+    bool IsCancelArmed() const { return m_cancelArmed; }
+
     float GetSortKey() override;
     void OnBonusStart(const SObjectBonus& bonus) override;
     void OnBonusEnd(const SObjectBonus& bonus) override;
@@ -155,6 +180,9 @@ protected:
     bool InCurrentGroup(const SObjectState* s) const;
     void FinishWork();
     void FadeIconLayer();
+    // A refusal's tooltip shows for a second, then the hover comes back.
+    void ShowOrderToolTip(IChildable* tip);
+    void EndOrderToolTip();
 
     std::vector<SObjectState*> m_states;
     std::list<CClickArea*> m_clickAreas;
@@ -211,6 +239,11 @@ inline int GameRand() { return std::rand() % 32768; }
 // the level's overlay layer, for every resource of the table above 0; the
 // label rises, fades and removes itself. Null outside a game scene.
 CLayer* ShowAmountLabel(CGameObject* obj, SMoney amount, bool gain);
+
+// A data path under a folder (library paths come as "/../../x" from the
+// level's folder); "" for an absolute path or one that climbs out of the
+// data root.
+std::string JoinDataPath(const std::string& folder, const std::string& path);
 
 // The winter variant of a picture path on the winter levels (21 to 30),
 // when that file exists; otherwise the path as it is.

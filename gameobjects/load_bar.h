@@ -5,22 +5,23 @@
 #include <string>
 
 #include "framework/layer.h"
+#include "gameobjects/load_progress.h"
 
 class CDrawObjectChildCut;
 
-class CLoadBar : public CLayer {
+class CLoadBar : public CLayer, public ILoadProgress {
 public:
     static constexpr const char* kFrameFile = "data/menu/levelloadingmenu/progress_empty.png";
 
     explicit CLoadBar(const std::string& fillImage);
 
     // Progress 0 and an empty fill.
-    void Reset();
+    void Reset() override;
     // Steps to come; the progress starts again at 0 (the fill is redrawn
     // at the next step).
-    void SetMax(int max);
+    void SetMax(int max) override;
     // One step more.
-    void Step();
+    void Step() override;
     // The share of the maximum done, 0..1.
     void SetProgress(float fraction);
     // 0 while the maximum is not positive.

@@ -1,15 +1,19 @@
 #pragma once
-// What a game object asks of the level's screens (HUD, bonus bar, tooltips,
-// tutorial) and of the level itself (its name, purse and orders). Those
-// stand above this folder, so they register one implementation here; until
-// they do, the default answers as a level without HUD, tutorial, bonuses or
-// workers would, and shows nothing.
+// What the game world asks of the level's screens (HUD, bonus bar, tooltips,
+// tutorial) and of the front end (profile, menus, map). Those stand above
+// this folder, so they register one implementation here; until they do, the
+// default answers as a level without HUD, tutorial or bonuses would, and
+// shows nothing. The level itself is CLevel (gameobjects/level.h).
 
+#include "framework/action.h"
 #include "framework/math.h"
 #include "framework/money.h"
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <pugixml.hpp>
 
 class CGameObject;
 class CSoundPlayer;
@@ -50,18 +54,19 @@ class IObjectHooks {
 public:
     virtual ~IObjectHooks() = default;
 
-    // The level.
+    // The level (moving to CLevel).
     virtual std::string GetLevelName() { return ""; }
     virtual int GetLevelNumber() { return 0; }
     virtual bool LevelHasDisasters() { return false; }
     virtual SMoney GetMoney() { return SMoney(); }
-    // 0 accepted, 1 no free worker, 2 way blocked; commit false only asks.
+    virtual void AddPendingSound(CSoundPlayer* sound) { (void)sound; }
+
+    // Orders: 0 accepted, 1 no free worker, 2 way blocked; commit false
+    // only asks.
     virtual int PlaceOrder(CGameObject* target, const SMoney& price, bool commit, bool showBlockedWay) {
         (void)target, (void)price, (void)commit, (void)showBlockedWay;
         return 1;
     }
-    // A background sound that the level's start plays.
-    virtual void AddPendingSound(CSoundPlayer* sound) { (void)sound; }
 
     // The HUD.
     virtual void RegisterResources(const SMoney& amount) { (void)amount; }
@@ -69,6 +74,43 @@ public:
         (void)obj, (void)state, (void)textId, (void)crystal;
     }
     virtual void OnObjectState(CGameObject* obj, int state) { (void)obj, (void)state; }
+    // The HUD's stock and goals as the level's purse changes. Delivered
+    // goods lower the goals and fly from the object (null: the home).
+    virtual void DeliverResources(const SMoney& amount, CGameObject* from) { (void)amount, (void)from; }
+    virtual void SetResources(const SMoney& amount) { (void)amount; }
+    virtual void AddResources(const SMoney& amount) { (void)amount; }
+    virtual void SubtractResources(const SMoney& cost) { (void)cost; }
+    virtual void SetGoals(const SMoney& goals) { (void)goals; }
+    // The gold time and the two time limits, in seconds.
+    virtual void SetGoldTime(float goldTime, float timeLimit) { (void)goldTime, (void)timeLimit; }
+    // The level number shown (1-based).
+    virtual void SetLevelNumber(int shown) { (void)shown; }
+    // Runs on the HUD's action layer, with the level's time.
+    virtual void RunHudAction(CAction action) { (void)action; }
+    virtual void ResetHud() {}
+    virtual void SetLevelInPlay(bool inPlay) { (void)inPlay; }
+
+    // The bonus bar of a level offering these bonuses (name, level); the
+    // level destroys it. Null when there is none.
+    virtual IChildable* CreateBonusBar(const std::vector<std::pair<std::string, int>>& bonuses) {
+        (void)bonuses;
+        return nullptr;
+    }
+
+    // The level's tutorials (the level file's Tutorials element), enabled
+    // or not; Clear drops them.
+    virtual void LoadTutorials(pugi::xml_node tutorials, bool enabled) { (void)tutorials, (void)enabled; }
+    virtual void ClearTutorials() {}
+
+    // The front end: the player's progress and the screens the level opens.
+    // -1 when no profile is loaded.
+    virtual int GetPassedLevelCount() { return -1; }
+    virtual int GetDifficulty() { return -1; }
+    virtual void ShowBeginGoals(const SMoney& goals) { (void)goals; }
+    virtual void OpenMainMenu() {}
+    virtual void OpenGameMap() {}
+    virtual void OpenEndLevelMenu(int ambers) { (void)ambers; }
+    virtual void OpenTryAgainMenu() {}
 
     // The tutorial: kind 1 tells what happened, kind 0 asks leave.
     virtual bool OnTutorialEvent(int kind, const std::string& object, const std::string& state) {
@@ -87,6 +129,20 @@ public:
         return nullptr;
     }
     virtual void HideToolTip(IChildable* tip) { (void)tip; }
+
+    // Orders refused: a text over the object's area (with the worker kinds
+    // it needs, when there are no workers), or the goods it lacks. Owned by
+    // the tooltip layer like the object's tooltip.
+    virtual IChildable* ShowOrderToolTip(const std::string& textId, vec2 pos, vec2 size, const std::vector<int>& workers) {
+        (void)textId, (void)pos, (void)size, (void)workers;
+        return nullptr;
+    }
+    virtual IChildable* ShowLackToolTip(vec2 pos, vec2 size, const SMoney& lack, const SMoney& cost) {
+        (void)pos, (void)size, (void)lack, (void)cost;
+        return nullptr;
+    }
+    // Marks on the HUD the resources of which the purse lacks these amounts.
+    virtual void ShowLackingResources(const SMoney& deficit) { (void)deficit; }
 
     // The bonus bar's listeners.
     virtual void AddBonusListener(IBonusListener* listener) { (void)listener; }

@@ -28,6 +28,7 @@
 #include "gameobjects/cursor_layer.h"
 #include "gameobjects/menu_music_layer.h"
 #include "gameobjects/root_layer.h"
+#include "gameobjects/task_queue.h"
 #include "frontend/options_menu.h"
 
 namespace {
@@ -136,6 +137,7 @@ SGameLinks GameDefaultLinks() {
     links.menuMusicTick = CMenuMusicLayer::Tick;
     links.menuMusicIsPlaying = [] { return CMenuMusicLayer::Get()->IsPlaying(); };
     links.menuMusicStop = [] { CMenuMusicLayer::Get()->Stop(); };
+    links.setQueueMode = [](bool on) { CWorkerTaskQueue::Get()->SetQueueMode(on); };
     return links;
 }
 

@@ -7,7 +7,7 @@ of one, two and three units, and a small icon for the amount labels.
 
 from style import P, Canvas, darker, lighter
 
-NAMES = ["Gold", "Food", "Log", "Stone", "Flour", "Wheat", "Bread"]
+NAMES = ["Gold", "Food", "Log", "Stone", "Flour", "Wheat", "Bread", "Grapes", "Olives", "Amphora", "Wine", "Olive_oil"]
 
 
 def coin(c, x, y, s):
@@ -81,7 +81,51 @@ def bread(c, x, y, s):
                max(0.7, s * 0.1))
 
 
-UNIT = {"Gold": coin, "Food": food, "Log": log, "Stone": stone, "Flour": flour, "Wheat": wheat, "Bread": bread}
+def grapes(c, x, y, s):
+    """A bunch hanging from its stalk, a leaf on top."""
+    c.line([(x, y - s * 0.95), (x + s * 0.2, y - s * 1.25)], P["wood_dark"], max(0.8, s * 0.14))
+    c.ellipse(x + s * 0.5, y - s * 1.0, s * 0.4, s * 0.2, P["leaf"])
+    for dx, dy in ((-0.45, -0.55), (0, -0.6), (0.45, -0.55), (-0.25, -0.1), (0.25, -0.1), (0, 0.35),
+                   (-0.5, 0.0), (0.5, 0.0)):
+        c.ellipse(x + dx * s, y + dy * s, s * 0.3, s * 0.3, P["grape"])
+    c.ellipse(x - s * 0.1, y - s * 0.7, s * 0.1, s * 0.08, lighter(P["grape"], 0.5), alpha=200)
+
+
+def olives(c, x, y, s):
+    """A sprig: two leaves and three olives."""
+    c.line([(x - s, y - s * 0.3), (x + s, y + s * 0.1)], P["wood_dark"], max(0.8, s * 0.12))
+    c.ellipse(x - s * 0.5, y - s * 0.7, s * 0.45, s * 0.16, P["leaf"])
+    c.ellipse(x + s * 0.5, y - s * 0.45, s * 0.45, s * 0.16, P["leaf_light"])
+    for dx, dy in ((-0.45, 0.1), (0.05, 0.3), (0.55, 0.45)):
+        c.ellipse(x + dx * s, y + dy * s, s * 0.3, s * 0.38, P["olive"])
+        c.ellipse(x + dx * s - s * 0.1, y + dy * s - s * 0.15, s * 0.08, s * 0.1, lighter(P["olive"], 0.5))
+
+
+def jar(c, x, y, s, colour, band):
+    """A two-handled clay jar with a coloured band."""
+    for k in (-1, 1):
+        c.ring(x + k * s * 0.45, y - s * 0.55, s * 0.22, s * 0.3, darker(P["clay"], 0.2), max(0.8, s * 0.14))
+    c.ellipse(x, y, s * 0.62, s * 0.85, colour)
+    c.rect(x - s * 0.25, y - s * 1.05, x + s * 0.25, y - s * 0.55, colour)
+    c.ellipse(x, y - s * 1.05, s * 0.32, s * 0.12, darker(colour, 0.3))
+    if band:
+        c.rect(x - s * 0.6, y - s * 0.1, x + s * 0.6, y + s * 0.15, band)
+
+
+def amphora(c, x, y, s):
+    jar(c, x, y, s, P["clay"], None)
+
+
+def wine(c, x, y, s):
+    jar(c, x, y, s, P["clay"], P["wine"])
+
+
+def olive_oil(c, x, y, s):
+    jar(c, x, y, s, lighter(P["clay"], 0.2), P["oil"])
+
+
+UNIT = {"Gold": coin, "Food": food, "Log": log, "Stone": stone, "Flour": flour, "Wheat": wheat, "Bread": bread,
+        "Grapes": grapes, "Olives": olives, "Amphora": amphora, "Wine": wine, "Olive_oil": olive_oil}
 
 # Where the units of a group stand, as fractions of the picture: back first.
 ICON_PLACES = {

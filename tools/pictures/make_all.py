@@ -37,9 +37,10 @@ import logo  # noqa: E402
 import main_menu  # noqa: E402
 import marks  # noqa: E402
 import people  # noqa: E402
+import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [birds, marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers, comics, main_menu]
+FAMILIES = [birds, marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers, comics, main_menu, workshops]
 
 
 def contact_sheet(root, files, path):

@@ -11,7 +11,12 @@ mirrored), 270 away from the viewer.
     npcClamp/              4 frames   man only: hand to the chin, a nod
     win/, win2/            4 frames   arms up and a jump; waving (man only)
 
-Home icons: data/pers/homeIcons/*.png, 48 x 48."""
+Home icons: data/pers/homeIcons/*.png, 48 x 48.
+
+Worker effects (data/data/Particles/): the dust behind a walker (run.pyro),
+the golden dust of the run bonus (BonusRun.pyro), the burst when a bonus
+starts (PersGetBonus.pyro), the mark over a worker with a bonus
+(PersHasBonus.pyro) and the puff when it ends (PersHadBonus.pyro)."""
 
 import math
 
@@ -286,6 +291,77 @@ def home_icons(out):
         out.png(folder + "NoMoney2Buy" + who + "Worker.png", bust(woman, True).finish(outline=1.2, grey=True))
 
 
+def effect(comment, name, seed, layer):
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<!-- %s -->\n<effect version="1">\n'
+            '  <emitter name="%s" seed="%d">\n%s  </emitter>\n</effect>\n' % (comment, name, seed, layer))
+
+
+EFFECTS = {
+    "run.pyro": effect("Dust kicked up behind a walking worker.", "dust", 41, """\
+    <layer texture="data/effects/smoke.png" blend="alpha" max="40">
+      <emission rate="14"/>
+      <shape type="circle" radius="4"/>
+      <life min="0.4" max="0.7"/>
+      <speed min="4" max="12"/>
+      <direction angle="270" spread="120"/>
+      <size variance="0.3"><key t="0" value="6"/><key t="1" value="16"/></size>
+      <color><key t="0" value="#c8ad84"/><key t="1" value="#a88c64"/></color>
+      <opacity><key t="0" value="0.45"/><key t="1" value="0"/></opacity>
+    </layer>
+"""),
+    "BonusRun.pyro": effect("Golden dust behind a worker running with the speed bonus.", "dust", 43, """\
+    <layer texture="data/effects/spark.png" blend="add" max="60">
+      <emission rate="30"/>
+      <shape type="circle" radius="5"/>
+      <life min="0.3" max="0.6"/>
+      <speed min="6" max="20"/>
+      <direction angle="270" spread="140"/>
+      <size variance="0.3"><key t="0" value="10"/><key t="1" value="3"/></size>
+      <color><key t="0" value="#fff0b0"/><key t="1" value="#ffb040"/></color>
+      <opacity><key t="0" value="0.9"/><key t="1" value="0"/></opacity>
+    </layer>
+"""),
+    "PersGetBonus.pyro": effect("A shower of sparks falling on a worker that gets a bonus.", "burst", 47, """\
+    <layer texture="data/effects/spark.png" blend="add" max="40">
+      <burst time="0" count="30"/>
+      <shape type="circle" radius="10"/>
+      <life min="0.8" max="1.1"/>
+      <speed min="180" max="260"/>
+      <direction angle="90" spread="30"/>
+      <size><key t="0" value="22"/><key t="1" value="8"/></size>
+      <color><key t="0" value="#ffffff"/><key t="1" value="#ffd060"/></color>
+      <opacity><key t="0" value="1"/><key t="1" value="0"/></opacity>
+    </layer>
+"""),
+    "PersHasBonus.pyro": effect("Slow sparkles over a worker while its bonus lasts.", "mark", 53, """\
+    <layer texture="data/effects/particle.png" blend="add" max="30">
+      <emission rate="10"/>
+      <shape type="circle" radius="8"/>
+      <life min="0.6" max="0.9"/>
+      <speed min="6" max="14"/>
+      <direction angle="270" spread="60"/>
+      <size variance="0.3"><key t="0" value="10"/><key t="1" value="2"/></size>
+      <color><key t="0" value="#fff6c0"/><key t="1" value="#ffc040"/></color>
+      <opacity><key t="0" value="0.9"/><key t="1" value="0"/></opacity>
+    </layer>
+"""),
+    "PersHadBonus.pyro": effect("A last puff of sparkles when a worker's bonus ends.", "puff", 59, """\
+    <layer texture="data/effects/particle.png" blend="add" max="20">
+      <burst time="0" count="14"/>
+      <shape type="circle" radius="6"/>
+      <life min="0.3" max="0.5"/>
+      <speed min="20" max="50"/>
+      <direction angle="0" spread="360"/>
+      <size><key t="0" value="12"/><key t="1" value="2"/></size>
+      <color><key t="0" value="#fff6c0"/><key t="1" value="#ffa030"/></color>
+      <opacity><key t="0" value="0.8"/><key t="1" value="0"/></opacity>
+    </layer>
+"""),
+}
+
+
 def make(out):
     home_icons(out)
     workers(out)
+    for name, text in EFFECTS.items():
+        out.text("data/data/Particles/" + name, text)

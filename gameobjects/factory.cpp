@@ -1,0 +1,501 @@
+// Production buildings: the batch split, the order's cost, the units'
+// display, construction, breaking and repair, the mirage of an unbuilt
+// building, and the temple and the completed-goods object.
+
+#include "gameobjects/factory.h"
+
+#include "engine/core/message_box.h"
+#include "framework/act_call_func.h"
+#include "framework/action_composite.h"
+#include "framework/action_modifier.h"
+#include "framework/click_area.h"
+#include "framework/draw_object.h"
+#include "framework/ini_value.h"
+#include "framework/particle_system.h"
+#include "framework/sound_manager.h"
+#include "framework/sound_table.h"
+#include "framework/utils.h"
+#include "gameobjects/worker_release.h"
+#include "gameobjects/object_pictures.h"
+#include "gameobjects/path_graph.h"
+#include "gameobjects/resource.h"
+#include "gameobjects/worker.h"
+
+#include <climits>
+#include <cstdio>
+
+namespace {
+
+const char* const kResOnGroundMarks = "data/ResIcons/ResOnGround/indexPos.ini";
+const char* const kOnBuildsMarks = "data/ResIcons/onBuilds/indexPos.ini";
+
+// Number marks for two or three units: icon_index pictures at the points of
+// the ini's "star" keys, less half the picture they sit on.
+void AddIndexMarks(CLayer* parent, int count, const char* iniFile, vec2 halfPicture, bool onTop) {
+    if (!parent || count < 2 || count > 3) return;
+    CIniValue ini(iniFile, count == 2 ? "two" : "three");
+    for (int i = 1; i <= count; ++i) {
+        auto* mark = new CDrawObjectChild("data/ResIcons/icon_index.png");
+        mark->SetAnchor(vec2(0.5f, 0.5f));
+        mark->MoveBy(ini.GetPoint("star" + std::to_string(i), vec2()) - halfPicture);
+        parent->AddChild(mark, 0);
+        if (onTop) mark->SetOnTop(true);
+    }
+}
+
+void AddSound(CLayer* to, const std::string& name) {
+    if (name.empty()) return;
+    if (CSoundPlayer* snd = CreateSound(name, 1, true, true)) to->AddChild(snd, 0);
+}
+
+// The bonus at work on the level, null when none.
+const SObjectBonus* RunningBonus() { return nullptr; }
+
+const SResourceInfo* ResourceRow(const std::string& name) {
+    LoadResourceTable();
+    return CResource(name).GetInfo();
+}
+
+}  // namespace
+
+CFactory::CFactory(CLayer* parent) : CGameObject(parent, true) {}
+
+CFactory::~CFactory() = default;
+
+CLayer* CFactory::GetProductLayer() const {
+    return IChildable::IsAlive(m_productLayerId) ? m_productLayer : nullptr;
+}
+
+CClickArea* CFactory::GetProductClickArea() const {
+    return IChildable::IsAlive(m_productClickAreaId) ? m_productClickArea : nullptr;
+}
+
+// --- loading and the value slots ----------------------------------------------
+
+void CFactory::LoadFromXml(pugi::xml_node node, const char* folder) {
+    CGameObject::LoadFromXml(node, folder);
+    // The split needs the real profit, which a broken building hides.
+    const bool broken = m_broken;
+    CGameObject::SetBroken(false);
+
+    m_batchSize = m_profit.size() ? int(m_profit.begin()->second) : 1;
+    if (m_batchSize <= 0) {
+        sysMessageBox(("The production building \"" + m_name + "\" makes " + std::to_string(m_batchSize) +
+                       " units a batch; it makes 1.")
+                          .c_str(),
+                      "Error", 0);
+        m_batchSize = 1;
+    }
+    m_profit = m_profit / m_batchSize;
+    if (m_savedCost.size())
+        m_savedCost = m_savedCost / m_batchSize;
+    else
+        m_cost = m_cost / m_batchSize;
+
+    float x = 0, y = 0;
+    if (pugi::xml_attribute p = node.attribute("resPoint"); p && std::sscanf(p.as_string(), "%f,%f", &x, &y) == 2)
+        m_resPoint = vec2(x, y);
+    else
+        m_resPoint = CGraf::Get()->GetPoint(node.attribute("connectTo").as_int()) - ITransformable::GetPos();
+
+    if (m_profit.size())
+        m_productName = m_profit.begin()->first;
+    else if (m_cost.size())
+        m_productName = m_cost.begin()->first;
+
+    SetBroken(broken);
+}
+
+SMoney CFactory::GetCost() {
+    if (!m_built || m_broken) return CGameObject::GetCost();
+    const SMoney have = ObjectHooks().GetMoney();
+    const int lower = m_ready > 0 ? 0 : 1;
+    for (int n = m_batchSize; n >= lower; --n) {
+        SMoney cost = m_cost * n;
+        if (have >= cost) return cost;
+    }
+    return m_cost;
+}
+
+SMoney CFactory::GetProfit(bool take) {
+    if (m_ready == 0) return SMoney();
+    SMoney yield = CGameObject::GetProfit(false) * (m_ready + m_foodBonus);
+    if (take) m_ready = 0;
+    return yield;
+}
+
+void CFactory::SetBuildCost(const SMoney& cost) {
+    m_savedCost = m_cost;
+    m_cost = cost;
+    m_built = false;
+}
+
+SMoney CFactory::GetBuildCost() { return m_built ? CGameObject::GetCost() : m_savedCost; }
+
+SMoney CFactory::GetBaseProfit() { return CGameObject::GetProfit(false); }
+
+SMoney CFactory::GetOrderCost() { return m_built ? SMoney() : CGameObject::GetCost(); }
+
+std::vector<int> CFactory::GetRequiredWorkers() {
+    // Construction and repair take one man, whatever the building's work needs.
+    if (!m_built || m_broken) return {0};
+    return CGameObject::GetRequiredWorkers();
+}
+
+bool CFactory::HasDisasterState() { return m_built && CGameObject::HasDisasterState(); }
+
+bool CFactory::OnLevelWon() {
+    if (CLayer* products = GetProductLayer()) products->Destroy();
+    m_productLayer = nullptr;
+    return CGameObject::OnLevelWon();
+}
+
+void CFactory::OnLevelLost() {
+    if (CLayer* products = GetProductLayer()) products->Destroy();
+    m_productLayer = nullptr;
+    CGameObject::OnLevelLost();
+}
+
+// --- orders and work --------------------------------------------------------------
+
+int CFactory::UnitsPaid(const SMoney& cargo) const {
+    int units = INT_MAX;
+    for (const auto& [name, perUnit] : m_cost) {
+        if (perUnit <= 0) continue;
+        auto it = cargo.find(name);
+        const int carried = it == cargo.end() ? 0 : int(it->second);
+        units = std::min(units, carried / perUnit);
+    }
+    return units == INT_MAX ? 0 : units;
+}
+
+bool CFactory::OnWorkerArrive(CWorker* worker) {
+    if (CClickArea* area = GetProductClickArea()) area->Destroy();
+    m_productClickArea = nullptr;
+    m_productClickAreaId = 0;
+    bool working = true;
+    if (!m_built || m_broken) {
+        m_builder = worker;
+        if (worker) worker->SetVisible(false);
+        StopMirage();
+        // From now on the cost is the unit production cost.
+        if (!m_built) m_cost = m_savedCost;
+    } else {
+        const SMoney cargo = worker ? worker->GetCargo() : SMoney();
+        m_ordered = UnitsPaid(cargo);
+        CollectProducts();
+        working = !cargo.IsEmpty();
+        // The worker is sent on once it has taken up the waiting units.
+        ReleaseAfterArrival(this, worker);
+    }
+    BuildIconLayer();
+    return working;
+}
+
+void CFactory::CollectProducts() {
+    CLayer* products = GetProductLayer();
+    if (!products) return;
+    auto* effect = new CPraticleSystem("data/Particles/CollectResource.pyro", true, 0);
+    effect->Move(m_resPoint);
+    AddChild(effect, 0);
+    effect->SetOnTop(true);
+    if (const SResourceInfo* row = ResourceRow(m_productName)) AddSound(this, row->m_sndFromFactory);
+    products->Destroy();
+    m_productLayer = nullptr;
+    m_productLayerId = 0;
+}
+
+void CFactory::OnWorkFinished(bool byWorker) {
+    if (!byWorker) {
+        if (m_broken) SetBusy(false);
+        return;
+    }
+    CGameObject::OnWorkFinished(byWorker);
+    if (m_builder) {
+        CWorker* builder = m_builder;
+        m_builder = nullptr;
+        builder->SetActive(true);
+        builder->Finish(false);
+    }
+    if (m_built && !m_broken) {
+        m_ready = m_ordered;
+        m_ordered = 0;
+        SpawnProducts(m_ready);
+        if (const SResourceInfo* row = ResourceRow(m_productName)) AddSound(this, row->m_sndFactoryWorkDone);
+        return;
+    }
+    const SObjectBonus* bonus = RunningBonus();
+    if (!m_built) {
+        // The mirage's pictures belong to their states: they leave unharmed.
+        m_stateLayer->SetOpacity(1);
+        m_stateLayer->StopAllActions();
+        while (m_stateLayer->GetChildCount() > 0) {
+            IChildable* child = m_stateLayer->GetChild(0);
+            if (auto* c = dynamic_cast<IColorable*>(child)) c->SetOpacity(1);
+            if (dynamic_cast<CPraticleSystem*>(child))
+                child->Destroy();
+            m_stateLayer->RemoveChild(child, false);
+        }
+        m_mirage = nullptr;
+        m_built = true;
+        if (bonus && bonus->m_name != "food") OnBonusEnd(*bonus);
+    }
+    if (m_broken) {
+        SetBroken(false);
+        if (m_interrupted) {
+            m_interrupted = false;
+            m_ordered = m_savedOrdered;
+            m_savedOrdered = 0;
+            GetProfit(true);
+            Run(ActCallFunc(this, &CFactory::ResumeWork));
+        }
+        if (m_savedReady > 0) {
+            m_ready = m_savedReady;
+            m_savedReady = 0;
+            SpawnProducts(m_ready);
+        }
+    }
+    if (bonus && bonus->m_name == "food") OnBonusStart(*bonus);
+}
+
+void CFactory::ResumeWork() {
+    Activate(kPersInto);
+    BuildIconLayer();
+    ShowProgressBar();
+    SetBusy(true);
+}
+
+void CFactory::SetBroken(bool broken) {
+    CGameObject::SetBroken(broken);
+    if (!broken) return;
+    if (m_working) {
+        m_interrupted = true;
+        m_savedOrdered = m_ordered;
+    } else {
+        m_savedReady = m_ready;
+    }
+    if (const SObjectBonus* bonus = RunningBonus()) {
+        if (bonus->m_name == "food")
+            OnBonusEnd(*bonus);
+        else
+            OnBonusStart(*bonus);
+    }
+    if (CLayer* products = GetProductLayer()) products->Destroy();
+    m_productLayer = nullptr;
+    m_productLayerId = 0;
+}
+
+// --- the waiting units --------------------------------------------------------------
+
+void CFactory::SpawnProducts(int count) {
+    if (count < 1) return;
+    auto* born = new CPraticleSystem("data/Particles/resource_born.pyro", true, 0);
+    born->Move(m_resPoint);
+    AddChild(born, 0);
+
+    if (CLayer* old = GetProductLayer()) old->Destroy();
+    m_productLayer = new CLayer();
+    m_productLayerId = m_productLayer->GetId();
+    AddChild(m_productLayer, 0);
+    m_productLayer->SetOnTop(true);
+    const std::string art = CResource(m_productName).GetArtPath(1);
+    auto* picture = new CSelectableDrawObject(art);
+    picture->SetAnchor(vec2(0.5f, 0.5f));
+    m_productLayer->AddChild(picture, 0);
+    m_productLayer->Move(m_resPoint);
+
+    m_productLayer->Run(ActScaleTo(m_productLayer, 1.2f, 0.3f, 0) + ActScaleTo(m_productLayer, 1.0f, 0.3f, 0));
+    m_productLayer->Run((ActWait(6.0f) + ActSelectColorTo(picture, sColor4c(76, 76, 76, 2), 0.2f, 0) +
+                         ActWait(0.5f) + ActSelectColorTo(picture, sColor4c(0, 0, 0, 2), 0.2f, 0))
+                            .RepeatForever());
+
+    const vec2 half = picture->CDrawObject::GetSize() * 0.5f;
+    AddIndexMarks(m_productLayer, count, kResOnGroundMarks, half, false);
+
+    if (!art.empty()) {
+        const size_t dot = art.rfind('.');
+        auto* area = new CClickArea(art.substr(0, dot) + ".mask");
+        area->SetPos(picture->GetPos() + m_productLayer->GetPos());
+        m_productClickArea = area;
+        m_productClickAreaId = area->GetId();
+        AddChild(area, 0);
+    }
+}
+
+bool CFactory::HitTest(vec2 screenPos) {
+    if (CGameObject::HitTest(screenPos)) return true;
+    CClickArea* area = GetProductClickArea();
+    return area && area->HitTest(GlobalToLocal(screenPos));
+}
+
+// --- hover: the mirage and the tooltip ---------------------------------------------
+
+void CFactory::FadeOthers(float opacity, float time) {
+    CLayer* selector = GetSelectorLayer();
+    CAction all;
+    bool any = false;
+    for (int i = 0; i < GetChildCount(); ++i) {
+        IChildable* child = GetChild(i);
+        if (child == m_stateLayer || child == selector) continue;
+        auto* c = dynamic_cast<IColorable*>(child);
+        if (!c) continue;
+        CAction fade = ActOpacityTo(c, opacity, time, 0, 0);
+        all = any ? (all | fade) : fade;
+        any = true;
+    }
+    if (any) m_stateLayer->Run(all);
+}
+
+void CFactory::HandleMouseMove(int buttons, vec2 pos, SEventHandled* handled) {
+    const bool takenBefore = *handled;
+    CGameObject::HandleMouseMove(buttons, pos, handled);
+    if (m_built || m_working || takenBefore || !*handled) {
+        StopMirage();
+        return;
+    }
+    if (m_mirage) return;
+    ShowStateOnTop("normal");
+    m_mirage = m_stateLayer;
+    m_mirage->StopAllActions();
+    m_mirage->Run(ActOpacity(m_mirage, 0, 0.6f, 0.3f, 0, 0));
+    FadeOthers(0, 0.3f);
+    auto* ps = new CPraticleSystem("data/particles/mirage.pyro", true, 0);
+    ps->SetName("ps");
+    ps->Move(GetStatePicturePos() + GetSize() * 0.5f);
+    m_mirage->AddChild(ps, 0);
+}
+
+void CFactory::StopMirage() {
+    if (!m_mirage) return;
+    if (auto* ps = dynamic_cast<CPraticleSystem*>(m_mirage->FindChild("ps"))) ps->SetEmitStopped(true);
+    m_mirage->StopAllActions();
+    m_mirage->Run(ActOpacityTo(m_mirage, 0, 0.2f, 0, 0));
+    FadeOthers(1.0f, 0.2f);
+    m_mirage = nullptr;
+}
+
+void CFactory::ShowToolTip(IChildable* tip) {
+    (void)tip;
+    IObjectHooks& hooks = ObjectHooks();
+    const std::string title = hooks.GetToolTipName(m_name);
+    if (title.empty()) return;
+    const bool intact = m_built && !m_broken;
+    SObjectToolTip content;
+    content.m_title = title;
+    content.m_pos = vec2(GetSelectorPos().x, GetStatePicturePos().y) + ITransformable::GetPos();
+    content.m_size = vec2(GetSelectorSize().x, GetSize().y);
+    content.m_profitTitle = "tooltip_profit";
+    if (intact) content.m_profit = m_profit * m_batchSize;
+    content.m_costTitle = !m_built ? "tooltip_build_res" : m_broken ? "tooltip_repare_res" : "tooltip_need";
+    if (intact)
+        content.m_cost = m_cost * m_batchSize;
+    else if (!m_working)
+        content.m_cost = GetCost();
+    content.m_workers = GetRequiredWorkers();
+    content.m_have = hooks.GetMoney();
+    if (intact) content.m_have += GetCost() * (m_batchSize - 1);
+    CGameObject::ShowToolTip(hooks.ShowObjectToolTip(content));
+}
+
+void CFactory::CreateIcon(CLayer* parent) {
+    if (!parent) return;
+    if (!m_built || m_broken) {
+        auto* hammer = new CDrawObjectChild("data/ResIcons/onBuilds/hammer.png");
+        hammer->SetAnchor(vec2(0.5f, 0.5f));
+        parent->AddChild(hammer, 0);
+        return;
+    }
+    if (m_ordered < 1 || m_profit.size() == 0) return;
+    LoadResourceTable();
+    const std::string file = CResource(m_profit.begin()->first).GetIconPath(1);
+    if (file.empty()) return;
+    auto* icon = new CDrawObjectChild(file);
+    icon->SetAnchor(vec2(0.5f, 0.5f));
+    parent->AddChild(icon, 0);
+    AddIndexMarks(parent, m_ordered, kOnBuildsMarks, icon->CDrawObject::GetSize() * 0.5f, true);
+}
+
+// --- bonuses --------------------------------------------------------------------
+
+void CFactory::OnBonusStart(const SObjectBonus& bonus) {
+    const bool intact = m_built && !m_broken;
+    if (!((bonus.m_name == "food" && intact) || (bonus.m_name == "build" && !intact))) return;
+    if (intact) {
+        m_foodBonus = 1;
+        return;
+    }
+    SetSpeedFactor(bonus.m_factor);
+    if (!m_built) AttachBonusEffect(new CPraticleSystem("data/Particles/BonusBuild.pyro", false, 0));
+}
+
+void CFactory::OnBonusEnd(const SObjectBonus& bonus) {
+    CGameObject::OnBonusEnd(bonus);
+    if (bonus.m_name == "food") m_foodBonus = 0;
+}
+
+// --- the temple ------------------------------------------------------------------
+
+CTemple::CTemple(CLayer* parent) : CFactory(parent) {}
+
+CTemple::~CTemple() = default;
+
+bool CTemple::OnWorkerArrive(CWorker* worker) {
+    if (m_broken) {
+        // The repairer is the building's; the temple lets it go once.
+        m_visitor = nullptr;
+        return CFactory::OnWorkerArrive(worker);
+    }
+    m_visitor = worker;
+    if (worker) worker->SetActive(false);
+    return true;
+}
+
+void CTemple::OnWorkFinished(bool byWorker) {
+    // A visit ends the order as any work does.
+    if (m_broken)
+        CFactory::OnWorkFinished(byWorker);
+    else
+        CGameObject::OnWorkFinished(byWorker);
+    if (m_visitor) {
+        CWorker* visitor = m_visitor;
+        m_visitor = nullptr;
+        visitor->SetActive(true);
+        visitor->Finish(false);
+    }
+    BuildIconLayer();
+}
+
+void CTemple::CreateIcon(CLayer* parent) {
+    if (m_broken || !parent) {
+        CFactory::CreateIcon(parent);
+        return;
+    }
+    auto* dialog = new CDrawObjectChild("data/ResIcons/onBuilds/dialog.png");
+    dialog->SetAnchor(vec2(0.5f, 0.5f));
+    parent->AddChild(dialog, 0);
+}
+
+// --- goods that wait to be marked complete -------------------------------------------
+
+CFactoryResOutObj::CFactoryResOutObj(CLayer* parent) : CGameObject(parent, false) {}
+
+CFactoryResOutObj::~CFactoryResOutObj() = default;
+
+void CFactoryResOutObj::SetComplete(int count) {
+    m_complete = true;
+    m_count = count;
+    std::string file;
+    // The pattern comes from data: one integer conversion, or nothing.
+    if (!FormatIntPattern(m_pictureFormat, count, &file) || file.empty()) return;
+    SetStatePicture(file, "ResComplite");
+    GoToState("ResComplite");
+}
+
+bool CFactoryResOutObj::TryOrder(bool showTick) {
+    (void)showTick;
+    if (!m_complete || ObjectHooks().PlaceOrder(this, GetCost(), true, true) != 0) return false;
+    m_complete = false;
+    return true;
+}
+
+SMoney CFactoryResOutObj::GetProfit(bool take) { return CGameObject::GetProfit(take) * m_count; }
