@@ -156,7 +156,7 @@ private:
     };
 
     void FindTargets();
-    // Sets the five raw goods to 100 by adding what is missing.
+    // Sets the five raw goods to 100.
     void TopUp();
     void OrderWork(CGameObject* target, CWorker* worker);
 
