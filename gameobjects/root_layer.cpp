@@ -7,6 +7,7 @@
 #include "framework/utils.h"
 #include "gameobjects/camera.h"
 #include "gameobjects/cursor_layer.h"
+#include "gameobjects/loading_screen_hooks.h"
 #include "gameobjects/sort_layer.h"
 #include "gameobjects/water_layer.h"
 
@@ -58,7 +59,9 @@ CRootLayer::CRootLayer() {
     m_cursor->MoveBy(-a, 0);
     m_sideCover = NamedLayer("side cover");
     AddChild(m_sideCover, 0);
-    m_loadingScreen = NamedLayer("loading screen");
+    LoadingScreenMaker makeScreen = GetLoadingScreenMaker();
+    m_loadingScreen = makeScreen ? makeScreen() : nullptr;
+    if (!m_loadingScreen) m_loadingScreen = NamedLayer("loading screen");
     m_loadingScreen->SetOpacity(0);
     AddChild(m_loadingScreen, 0);
     m_screenCover = new CFaidChild(0, 0, 0, 1);

@@ -56,7 +56,8 @@ public:
     CLayer* m_menu = nullptr;
     CLayer* m_gui = nullptr;
     CLayer* m_sideCover = nullptr;
-    // The loading screen's place: the front end puts its screen in here.
+    // The one loading screen, made through the registered maker
+    // (loading_screen_hooks.h); a plain layer when none is registered.
     CLayer* m_loadingScreen = nullptr;
     CFaidChild* m_screenCover = nullptr;
     CCursorLayer* m_cursor = nullptr;

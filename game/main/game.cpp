@@ -31,6 +31,7 @@
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
 #include "gameobjects/task_queue.h"
+#include "frontend/loading_screen.h"
 #include "frontend/options_menu.h"
 
 namespace {
@@ -219,6 +220,7 @@ void GameInit() {
     }
     if (GameLinks().setQueueMode) GameLinks().setQueueMode(CIniValue("game.ini", "main").GetBool("queue", false));
 
+    RegisterLoadingScreen();
     CSceneRoot::SetRoot(CRootLayer::Get());
     Cursor()->SetCustomCursor(options.useGameMouse);
     CMenuMusicLayer::Get();
