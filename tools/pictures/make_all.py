@@ -36,12 +36,13 @@ import layers  # noqa: E402
 import logo  # noqa: E402
 import main_menu  # noqa: E402
 import map as map_pictures  # noqa: E402
+import menus  # noqa: E402
 import marks  # noqa: E402
 import people  # noqa: E402
 import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [birds, marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers, comics, main_menu, workshops, map_pictures]
+FAMILIES = [birds, marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers, comics, main_menu, workshops, map_pictures, menus]
 
 
 def contact_sheet(root, files, path):
