@@ -32,6 +32,7 @@ import dialogs  # noqa: E402
 import effects  # noqa: E402
 import gallery  # noqa: E402
 import goods  # noqa: E402
+import grounds  # noqa: E402
 import layers  # noqa: E402
 import logo  # noqa: E402
 import main_menu  # noqa: E402
@@ -42,7 +43,7 @@ import people  # noqa: E402
 import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [birds, marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers, comics, main_menu, workshops, map_pictures, menus]
+FAMILIES = [birds, marks, goods, buildings, people, cursors, logo, gallery, dialogs, effects, layers, comics, main_menu, workshops, map_pictures, menus, grounds]
 
 
 def contact_sheet(root, files, path):

@@ -293,6 +293,12 @@ class Output:
     def text(self, rel, text):
         self._put(rel, text.encode("utf-8"))
 
+    def jpeg(self, rel, image, quality=90):
+        """Saves a picture without transparency as a JPEG file."""
+        buf = io.BytesIO()
+        image.convert("RGB").save(buf, "JPEG", quality=quality)
+        self._put(rel, buf.getvalue())
+
 
 def click_mask(image, cell):
     """The hit mask of a picture: width and height in cells, the cell size,
