@@ -12,6 +12,7 @@
 #include "gameobjects/factory.h"
 #include "gameobjects/ground_resource.h"
 #include "gameobjects/home.h"
+#include "gameobjects/back_object.h"
 #include "gameobjects/load_progress.h"
 #include "gameobjects/object_hooks.h"
 #include "gameobjects/object_library.h"
@@ -218,10 +219,13 @@ CGameObject* CLevel::CreateObjectByType(const std::string& type) {
     CLayer* ground = set.ground;
     CLayer* water = set.water;
     CLayer* top = set.top;
-    if (type == "bgObject" || type == "waterSplatter") return new CGameObject(ground, false);
-    if (type == "bgWithWater" || type == "hiddenObjectWater") return new CGameObject(water, false);
-    if (type == "bgObjGame") return new CGameObject(objects, false);
-    if (type == "bgObjTop") return new CGameObject(top, false);
+    if (type == "bgObject" || type == "waterSplatter") return new CBackObject(ground, false);
+    if (type == "bgWithWater") return new CBackObject(water, false);
+    if (type == "hiddenObjectWater") return new CGameObject(water, false);
+    if (type == "bgObjGame") return new CBackObject(objects, false);
+    if (type == "bgObjTop") return new CBackObject(top, false);
+    if (type == "animal") return new CAnimal(ground, false);
+    if (type == "wave") return new CWave(ground, false);
     if (type == "home") {
         CHomeObj* home = m_mode == kGameLevel ? new CHomeObj(objects) : new CBotHomeObj(objects);
         m_home = home;
@@ -231,7 +235,7 @@ CGameObject* CLevel::CreateObjectByType(const std::string& type) {
     if (type == "temple") return new CTemple(objects);
     if (type == "factoryResObject") return new CFactoryResOutObj(objects);
     if (type == "resourse") return new CResOnFloor(objects);
-    if (type == "wave" || type == "animal" || type == "hiddenObject") return new CGameObject(ground, false);
+    if (type == "hiddenObject") return new CGameObject(ground, false);
     // Kinds without a class of their own yet stand on the object layer.
     return new CGameObject(objects, false);
 }

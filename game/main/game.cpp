@@ -23,7 +23,6 @@
 #include "framework/sound_manager.h"
 #include "framework/translation.h"
 #include "framework/utils.h"
-#include "game/main/first_screens.h"
 #include "game/main/game_globals.h"
 #include "gameobjects/cursor_layer.h"
 #include "gameobjects/level.h"
@@ -35,6 +34,8 @@
 #include "frontend/level_dialog_links.h"
 #include "frontend/level_end_front.h"
 #include "frontend/loading_screen.h"
+#include "frontend/main_menu.h"
+#include "frontend/splash_screen.h"
 #include "frontend/options_menu.h"
 #include "gameobjects/market_deal.h"
 #include "levelui/in_game_menu.h"
@@ -140,19 +141,6 @@ vec2 DecodePosition(intptr_t b) {
 
 // A level folder named on the command line ("level1") is played at once,
 // on the medium difficulty; other level arguments go to the main menu.
-static bool StartNamedLevel(const std::string& name) {
-    if (!CLevel::IsValidLevelName(name)) return false;
-    if (GameLinks().activateGameLevel) GameLinks().activateGameLevel();
-    CLevel::ActivateGameLevel();
-    CLevel::SetCommandLineLevel(name);
-    CLevel::ApplyDifficulty(1);
-    CLevel* level = CLevel::GetGameLevel();
-    if (!level->Load(name, false) || !level->IsLoaded()) return false;
-    // No goals scroll to close first: the objects take the pointer now.
-    if (auto* objects = CRootLayer::Get()->m_curObjects) objects->SetMouseEnable(true);
-    return true;
-}
-
 SGameLinks GameDefaultLinks() {
     SGameLinks links;
     links.setVolume = ManagerVolume;
@@ -162,6 +150,7 @@ SGameLinks GameDefaultLinks() {
     links.menuMusicTick = CMenuMusicLayer::Tick;
     links.menuMusicIsPlaying = [] { return CMenuMusicLayer::Get()->IsPlaying(); };
     links.menuMusicStop = [] { CMenuMusicLayer::Get()->Stop(); };
+    links.activateGameLevel = CLevel::ActivateGameLevel;
     links.setQueueMode = [](bool on) { CWorkerTaskQueue::Get()->SetQueueMode(on); };
     // The menu adds itself to the scene, which owns it.
     links.openGameMenu = [] { new CInGameMenu(); };
@@ -235,22 +224,22 @@ void GameInit() {
     if (GameLinks().setQueueMode) GameLinks().setQueueMode(CIniValue("game.ini", "main").GetBool("queue", false));
 
     RegisterLevelEndFront();
-    // Without a video mode the game closes at the first frame: no pictures
-    // to load for the loading screen.
-    if (!g_videoFailed) RegisterLoadingScreen();
-    CSceneRoot::SetRoot(CRootLayer::Get());
-    Cursor()->SetCustomCursor(options.useGameMouse);
-    CMenuMusicLayer::Get();
-
-    if (!g_levelArgument.empty() && StartNamedLevel(g_levelArgument)) {
-        LogMessage("Level %s started from the command line", g_levelArgument.c_str());
-    } else if (!g_levelArgument.empty()) {
-        if (GameLinks().activateGameLevel) GameLinks().activateGameLevel();
-        new CMainMenu();
-        SGameLinks& links = GameLinks();
-        if (links.menuMusicIsPlaying && links.menuMusicStop && links.menuMusicIsPlaying()) links.menuMusicStop();
-    } else {
-        new CSplashScreen();
+    // No scene without a renderer: the first frame closes the game.
+    if (!g_videoFailed) {
+        RegisterLoadingScreen();
+        CSceneRoot::SetRoot(CRootLayer::Get());
+        Cursor()->SetCustomCursor(options.useGameMouse);
+        CMenuMusicLayer::Get();
+        if (!g_levelArgument.empty()) {
+            // The main menu starts the named level at once, behind a fade.
+            CLevel::SetCommandLineLevel(g_levelArgument);
+            if (GameLinks().activateGameLevel) GameLinks().activateGameLevel();
+            new CMainMenu();
+            SGameLinks& links = GameLinks();
+            if (links.menuMusicIsPlaying && links.menuMusicStop && links.menuMusicIsPlaying()) links.menuMusicStop();
+        } else {
+            new CSplashScreen();
+        }
     }
 
     if (IsRussian()) {

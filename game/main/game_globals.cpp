@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-const vec2 g_birdOffset(-140, 100);
 std::vector<CSoundPlayer*> g_queuedSounds;
 const SMoney g_emptyMoney;
 const vec2 g_shipOffsetA(-532, 311);

@@ -19,7 +19,6 @@
 
 class CSoundPlayer;
 
-extern const vec2 g_birdOffset;
 // Sound players that game objects queue; the campaign map plays them all
 // and empties the list.
 extern std::vector<CSoundPlayer*> g_queuedSounds;

@@ -12,6 +12,8 @@
 #include "engine/graphics/renderer.h"
 #include "framework/ini_value.h"
 #include "framework/scene_root.h"
+#include "frontend/splash_screen.h"
+#include "engine/graphics/image.h"
 #include "game/main/game.h"
 #include "game/main/game_globals.h"
 #include "gameobjects/root_layer.h"
@@ -318,17 +320,32 @@ TEST(PositionTest, XIsTheLowWordAndYTheSignedHighWord) {
 
 class GameInitTest : public GameTest {
 protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        // A splash picture to wait on, so that nothing loads yet.
+        dir.Write("data/logo/splash.ini", "[Splash]\nsplash0=one.tga\n");
+        WriteSplashPicture(dir.Path("data/logo/one.tga"));
+    }
     void TearDown() override {
         sysSetCommandLine(0, nullptr);
         g_levelArgument.clear();
         GameTest::TearDown();
     }
-    // The names of the screens GameInit put up.
+    // The names of the screens GameInit put up: the menu's, then the dialogs'.
     std::string Screens() {
         std::string s;
-        CLayer* menu = CRootLayer::Get()->m_menu;
-        for (int i = 0; i < menu->GetChildCount(); ++i) s += (s.empty() ? "" : " ") + menu->GetChild(i)->GetName();
+        for (CLayer* layer : {CRootLayer::Get()->m_menu, CRootLayer::Get()->m_gui})
+            for (int i = 0; i < layer->GetChildCount(); ++i) {
+                IChildable* screen = layer->GetChild(i);
+                const std::string name = dynamic_cast<CSplashScreen*>(screen) ? "splash" : screen->GetName();
+                s += (s.empty() ? "" : " ") + name;
+            }
         return s;
+    }
+    static void WriteSplashPicture(const std::string& path) {
+        std::vector<uint8_t> pixels(16 * 16 * 4, 0x80);
+        cTGAImage image;
+        ASSERT_EQ(image.Save(path.c_str(), pixels.data(), 32, 16, -16), 0);
     }
 };
 
@@ -351,7 +368,7 @@ TEST_F(GameInitTest, ALevelArgumentOpensTheMainMenuAtOnce) {
     GameInit();
     EXPECT_EQ(g_levelArgument, "-level=coast");
     EXPECT_NE(CallsText().find("gameLevel"), std::string::npos);
-    EXPECT_EQ(Screens(), "main menu");
+    EXPECT_EQ(Screens().substr(0, 8), "MainMenu") << "no splash; the name entry may open in front";
     // Straight into a level: the menu's music does not go on.
     EXPECT_NE(CallsText().find("menuMusicStop"), std::string::npos);
     CSceneRoot::SetRoot(m_scene);

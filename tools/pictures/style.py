@@ -296,6 +296,11 @@ class Output:
     def raw(self, rel, data):
         """Saves a file already encoded (a JPEG picture)."""
         self._put(rel, data)
+    def jpeg(self, rel, image, quality=90):
+        """Saves a picture without transparency as a JPEG file."""
+        buf = io.BytesIO()
+        image.convert("RGB").save(buf, "JPEG", quality=quality)
+        self._put(rel, buf.getvalue())
 
 
 def click_mask(image, cell):
