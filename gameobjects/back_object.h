@@ -16,8 +16,8 @@ public:
     }
     void ShowSelector() override {}
     void HideSelector() override {}
-    void OnBonusStart(const SObjectBonus& bonus) override { (void)bonus; }
-    void OnBonusEnd(const SObjectBonus& bonus) override { (void)bonus; }
+    void OnBonusStart(const SLevelBonus* bonus) override { (void)bonus; }
+    void OnBonusEnd(const SLevelBonus* bonus) override { (void)bonus; }
     // By the bottom edge of its picture.
     float GetSortKey() override;
     virtual void PlayDeniedSound();

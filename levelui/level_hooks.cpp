@@ -44,12 +44,11 @@ void CLevelHooks::AddDestination(CGameObject* obj, int state, const std::string&
 void CLevelHooks::OnObjectState(CGameObject* obj, int state) { HUD::Get()->OnObjectState(obj, state); }
 
 std::string CLevelHooks::GetToolTipName(const std::string& objectName) { return ::GetToolTipName(objectName); }
+
 void CLevelHooks::SetLevelInPlay(bool inPlay) { ::SetLevelInPlay(inPlay); }
 // Each scroll adds itself to the screen layer, which owns it.
 void CLevelHooks::ShowBeginGoals(const SMoney& goals) { new CBeginGoalsMenu(goals); }
 void CLevelHooks::OpenEndLevelMenu(int ambers) { new CEndLevelMenu(ambers); }
-
-CLayer* CLevelHooks::GetBonusBar() { return nullptr; }
 
 // The dialog adds itself to the screen layer, which owns it.
 void CLevelHooks::OpenTryAgainMenu() { new CTryAgainMenu(); }

@@ -124,14 +124,13 @@ TEST_F(HudTest, TheTimeBonusFreezesTheClockAndTheTimer) {
     StartLevel();
     Run(59);
     EXPECT_EQ(timer->GetText(), "0:59");
-    SObjectBonus bonus;
-    bonus.m_name = "time";
-    hud->OnBonusStart(bonus);
+    const SLevelBonus bonus("time", 1);
+    hud->OnBonusStart(&bonus);
     const float left = hud->GetTimeLeft();
     Run(5);
     EXPECT_EQ(hud->GetTimeLeft(), left);
     EXPECT_EQ(timer->GetText(), "0:59");
-    hud->OnBonusEnd(bonus);
+    hud->OnBonusEnd(&bonus);
     Run(1);
     EXPECT_EQ(timer->GetText(), "1:00");
 }
