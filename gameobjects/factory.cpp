@@ -50,7 +50,7 @@ void AddSound(CLayer* to, const std::string& name) {
 }
 
 // The bonus at work on the level, null when none.
-const SObjectBonus* RunningBonus() { return nullptr; }
+const SLevelBonus* RunningBonus() { return ObjectHooks().GetActiveBonus(); }
 
 const SResourceInfo* ResourceRow(const std::string& name) {
     LoadResourceTable();
@@ -225,7 +225,7 @@ void CFactory::OnWorkFinished(bool byWorker) {
         if (const SResourceInfo* row = ResourceRow(m_productName)) AddSound(this, row->m_sndFactoryWorkDone);
         return;
     }
-    const SObjectBonus* bonus = RunningBonus();
+    const SLevelBonus* bonus = RunningBonus();
     if (!m_built) {
         // The mirage's pictures belong to their states: they leave unharmed.
         m_stateLayer->SetOpacity(1);
@@ -239,7 +239,7 @@ void CFactory::OnWorkFinished(bool byWorker) {
         }
         m_mirage = nullptr;
         m_built = true;
-        if (bonus && bonus->m_name != "food") OnBonusEnd(*bonus);
+        if (bonus && bonus->GetName() != "food") OnBonusEnd(bonus);
     }
     if (m_broken) {
         SetBroken(false);
@@ -256,7 +256,7 @@ void CFactory::OnWorkFinished(bool byWorker) {
             SpawnProducts(m_ready);
         }
     }
-    if (bonus && bonus->m_name == "food") OnBonusStart(*bonus);
+    if (bonus && bonus->GetName() == "food") OnBonusStart(bonus);
 }
 
 void CFactory::ResumeWork() {
@@ -275,11 +275,11 @@ void CFactory::SetBroken(bool broken) {
     } else {
         m_savedReady = m_ready;
     }
-    if (const SObjectBonus* bonus = RunningBonus()) {
-        if (bonus->m_name == "food")
-            OnBonusEnd(*bonus);
+    if (const SLevelBonus* bonus = RunningBonus()) {
+        if (bonus->GetName() == "food")
+            OnBonusEnd(bonus);
         else
-            OnBonusStart(*bonus);
+            OnBonusStart(bonus);
     }
     if (CLayer* products = GetProductLayer()) products->Destroy();
     m_productLayer = nullptr;
@@ -381,20 +381,28 @@ void CFactory::ShowToolTip(IChildable* tip) {
     const std::string title = hooks.GetToolTipName(m_name);
     if (title.empty()) return;
     const bool intact = m_built && !m_broken;
-    SObjectToolTip content;
-    content.m_title = title;
-    content.m_pos = vec2(GetSelectorPos().x, GetStatePicturePos().y) + ITransformable::GetPos();
-    content.m_size = vec2(GetSelectorSize().x, GetSize().y);
-    content.m_profitTitle = "tooltip_profit";
-    if (intact) content.m_profit = m_profit * m_batchSize;
-    content.m_costTitle = !m_built ? "tooltip_build_res" : m_broken ? "tooltip_repare_res" : "tooltip_need";
+    SMoney profit, cost;
+    if (intact) profit = m_profit * m_batchSize;
     if (intact)
-        content.m_cost = m_cost * m_batchSize;
+        cost = m_cost * m_batchSize;
     else if (!m_working)
-        content.m_cost = GetCost();
-    content.m_workers = GetRequiredWorkers();
-    content.m_have = *CLevel::GetCurrent()->GetMoney();
-    if (intact) content.m_have += GetCost() * (m_batchSize - 1);
+        cost = GetCost();
+    const std::vector<int> workers = GetRequiredWorkers();
+    SMoney owned = *CLevel::GetCurrent()->GetMoney();
+    if (intact) owned += GetCost() * (m_batchSize - 1);
+    SObjectToolTipInfo content;
+    content.m_name = title;
+    content.m_state = !m_built ? "tooltip_not_builded" : m_broken ? "tooltip_broken" : "";
+    content.m_anchor = vec2(GetSelectorPos().x, GetStatePicturePos().y) + ITransformable::GetPos();
+    content.m_extent = vec2(GetSelectorSize().x, GetSize().y);
+    content.m_profitTitle = "tooltip_profit";
+    content.m_profit = &profit;
+    content.m_needTitle = !m_built ? "tooltip_build_res" : m_broken ? "tooltip_repare_res" : "tooltip_need";
+    content.m_need = &cost;
+    content.m_workers = &workers;
+    // While the work runs nothing is missing.
+    if (!m_working) content.m_missingTitle = "tooltip_not_enough_res";
+    content.m_owned = &owned;
     CGameObject::ShowToolTip(hooks.ShowObjectToolTip(content));
 }
 
@@ -418,20 +426,22 @@ void CFactory::CreateIcon(CLayer* parent) {
 
 // --- bonuses --------------------------------------------------------------------
 
-void CFactory::OnBonusStart(const SObjectBonus& bonus) {
+void CFactory::OnBonusStart(const SLevelBonus* bonus) {
+    if (!bonus) return;
     const bool intact = m_built && !m_broken;
-    if (!((bonus.m_name == "food" && intact) || (bonus.m_name == "build" && !intact))) return;
+    if (!((bonus->GetName() == "food" && intact) || (bonus->GetName() == "build" && !intact))) return;
     if (intact) {
         m_foodBonus = 1;
         return;
     }
-    SetSpeedFactor(bonus.m_factor);
+    SetSpeedFactor(bonus->GetFactor());
     if (!m_built) AttachBonusEffect(new CPraticleSystem("data/Particles/BonusBuild.pyro", false, 0));
 }
 
-void CFactory::OnBonusEnd(const SObjectBonus& bonus) {
+void CFactory::OnBonusEnd(const SLevelBonus* bonus) {
+    if (!bonus) return;
     CGameObject::OnBonusEnd(bonus);
-    if (bonus.m_name == "food") m_foodBonus = 0;
+    if (bonus->GetName() == "food") m_foodBonus = 0;
 }
 
 // --- the temple ------------------------------------------------------------------

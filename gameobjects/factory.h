@@ -40,8 +40,8 @@ public:
     void ShowToolTip(IChildable* tip) override;
     void CreateIcon(CLayer* parent) override;
     std::string GetProgressBarImage() override { return CGameObject::GetProgressBarImage(); }
-    void OnBonusStart(const SObjectBonus& bonus) override;
-    void OnBonusEnd(const SObjectBonus& bonus) override;
+    void OnBonusStart(const SLevelBonus* bonus) override;
+    void OnBonusEnd(const SLevelBonus* bonus) override;
 
     // The units' display and the mirage.
     void SpawnProducts(int count);

@@ -120,8 +120,8 @@ public:
     bool IsCancelArmed() const { return m_cancelArmed; }
 
     float GetSortKey() override;
-    void OnBonusStart(const SObjectBonus& bonus) override;
-    void OnBonusEnd(const SObjectBonus& bonus) override;
+    void OnBonusStart(const SLevelBonus* bonus) override;
+    void OnBonusEnd(const SLevelBonus* bonus) override;
 
     // States.
     bool Activate(EActivateEvent ev);

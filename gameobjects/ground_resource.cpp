@@ -78,12 +78,14 @@ bool CResOnFloor::OnWorkerArrive(CWorker* worker) {
     return true;
 }
 
-void CResOnFloor::OnBonusStart(const SObjectBonus& bonus) {
+void CResOnFloor::OnBonusStart(const SLevelBonus* bonus) {
+    if (!bonus) return;
     CGameObject::OnBonusStart(bonus);
-    if (bonus.m_name == "food") m_foodBonus = 1;
+    if (bonus->GetName() == "food") m_foodBonus = 1;
 }
 
-void CResOnFloor::OnBonusEnd(const SObjectBonus& bonus) {
+void CResOnFloor::OnBonusEnd(const SLevelBonus* bonus) {
+    if (!bonus) return;
     CGameObject::OnBonusEnd(bonus);
-    if (bonus.m_name == "food") m_foodBonus = 0;
+    if (bonus->GetName() == "food") m_foodBonus = 0;
 }

@@ -23,8 +23,8 @@ public:
     bool TryOrder(bool showTick) override;
     // The pick-up; always true.
     bool OnWorkerArrive(CWorker* worker) override;
-    void OnBonusStart(const SObjectBonus& bonus) override;
-    void OnBonusEnd(const SObjectBonus& bonus) override;
+    void OnBonusStart(const SLevelBonus* bonus) override;
+    void OnBonusEnd(const SLevelBonus* bonus) override;
 
     bool IsPresent() const { return m_present; }
     const std::string& GetResourceName() const { return m_resourceName; }

@@ -295,8 +295,8 @@ CButton* CHomeObj::AddBonusIcon(SBonusWorkerSlot& slot, bool man) {
     return icon;
 }
 
-void CHomeObj::OnBonusStart(const SObjectBonus& bonus) {
-    if (bonus.m_name != "worker" || m_bonusMan.m_worker) return;
+void CHomeObj::OnBonusStart(const SLevelBonus* bonus) {
+    if (!bonus || bonus->GetName() != "worker" || m_bonusMan.m_worker) return;
     CLevel* level = Level();
     m_bonusMan.m_worker = level->AddWorker(0, true);
     AddBonusIcon(m_bonusMan, true);
@@ -313,8 +313,8 @@ void CHomeObj::OnBonusStart(const SObjectBonus& bonus) {
     }
 }
 
-void CHomeObj::OnBonusEnd(const SObjectBonus& bonus) {
-    if (bonus.m_name != "worker") return;
+void CHomeObj::OnBonusEnd(const SLevelBonus* bonus) {
+    if (!bonus || bonus->GetName() != "worker") return;
     if (m_bonusMan.m_worker) m_bonusMan.m_expired = true;
     if (m_firstWomanIn && m_bonusWoman.m_worker) m_bonusWoman.m_expired = true;
 }
@@ -396,13 +396,14 @@ void CHomeObj::HandleMouseMove(int buttons, vec2 pos, SEventHandled* handled) {
         return;
     }
     if (GetBuyToolTip()) return;
-    SObjectToolTip content;
-    content.m_title = "tooltip_worker";
-    content.m_pos = ITransformable::GetPos() + hovered->GetPos() - hovered->GetSize() * 0.5f;
-    content.m_size = hovered->GetSize();
-    content.m_costTitle = "tooltip_cost";
-    content.m_cost = Gold(m_workerCost);
-    content.m_have = *Level()->GetMoney();
+    const SMoney cost = Gold(m_workerCost);
+    SObjectToolTipInfo content;
+    content.m_name = "tooltip_worker";
+    content.m_anchor = ITransformable::GetPos() + hovered->GetPos() - hovered->GetSize() * 0.5f;
+    content.m_extent = hovered->GetSize();
+    content.m_needTitle = "tooltip_cost";
+    content.m_need = &cost;
+    content.m_owned = Level()->GetMoney();
     m_buyToolTip = ObjectHooks().ShowObjectToolTip(content);
     m_buyToolTipId = m_buyToolTip ? m_buyToolTip->GetId() : 0;
 }
@@ -429,13 +430,13 @@ void CHomeObj::ShowToolTip(IChildable* tip) {
         CGameObject::ShowToolTip(nullptr);
         return;
     }
-    SObjectToolTip content;
-    content.m_title = title;
-    content.m_pos = ITransformable::GetPos() + vec2(GetSelectorPos().x, GetStatePicturePos().y);
-    content.m_size = vec2(GetSelectorSize().x, GetSize().y);
-    content.m_profit = m_profit;
+    SObjectToolTipInfo content;
+    content.m_name = title;
+    content.m_anchor = ITransformable::GetPos() + vec2(GetSelectorPos().x, GetStatePicturePos().y);
+    content.m_extent = vec2(GetSelectorSize().x, GetSize().y);
+    content.m_profit = &m_profit;
     content.m_profitTitle = "tooltip_profit";
-    content.m_have = *Level()->GetMoney();
+    content.m_owned = Level()->GetMoney();
     CGameObject::ShowToolTip(hooks.ShowObjectToolTip(content));
 }
 

@@ -38,8 +38,8 @@ public:
     void ShowToolTip(IChildable* tip) override;
     void ShowSelector() override {}
     void HideSelector() override {}
-    void OnBonusStart(const SObjectBonus& bonus) override;
-    void OnBonusEnd(const SObjectBonus& bonus) override;
+    void OnBonusStart(const SLevelBonus* bonus) override;
+    void OnBonusEnd(const SLevelBonus* bonus) override;
 
     // Bound to the level's money-changed signal: a buy button is enabled
     // exactly while the purse holds the worker's price in gold.
@@ -134,8 +134,8 @@ public:
 
     void Update(float dt) override;
     void LoadFromXml(pugi::xml_node node, const char* folder) override;
-    void OnBonusStart(const SObjectBonus&) override {}
-    void OnBonusEnd(const SObjectBonus&) override {}
+    void OnBonusStart(const SLevelBonus*) override {}
+    void OnBonusEnd(const SLevelBonus*) override {}
 
     // Screens over the menu level silence the buildings (stop) and let
     // them sound again when they close.

@@ -166,6 +166,8 @@ CWorker* CLevel::AddWorker(int kind, bool flag) {
     auto* worker = new CWorker(kind, CGraf::Get(this)->GetObjectPoint(m_home), flag);
     m_workers.push_back(worker);
     Layers().objects->AddChild(worker, 0);
+    // A bonus at work applies to the new worker too.
+    worker->NotifyActiveBonus();
     CWorkerTaskQueue* queue = CWorkerTaskQueue::Get();
     if (queue->IsQueueMode()) {
         SMoney price;

@@ -7,6 +7,3 @@ IObjectHooks* g_hooks = &g_silent;
 
 IObjectHooks& ObjectHooks() { return *g_hooks; }
 void SetObjectHooks(IObjectHooks* hooks) { g_hooks = hooks ? hooks : &g_silent; }
-
-IBonusListener::IBonusListener() { ObjectHooks().AddBonusListener(this); }
-IBonusListener::~IBonusListener() { ObjectHooks().RemoveBonusListener(this); }

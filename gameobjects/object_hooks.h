@@ -8,6 +8,7 @@
 #include "framework/action.h"
 #include "framework/math.h"
 #include "framework/money.h"
+#include "gameobjects/level_bonus.h"
 
 #include <string>
 #include <utility>
@@ -19,35 +20,22 @@ class CGameObject;
 class CSoundPlayer;
 class IChildable;
 
-// A running bonus as the bonus bar hands it to every listener.
-struct SObjectBonus {
-    std::string m_name;
-    int m_level = 0;
-    float m_factor = 1.0f;    // the speed factor it gives
-};
-
-class IBonusListener {
-public:
-    // Registers with the current hooks; the destructor leaves them.
-    IBonusListener();
-    IBonusListener(const IBonusListener&) = delete;
-    IBonusListener& operator=(const IBonusListener&) = delete;
-    virtual ~IBonusListener();
-    virtual void OnBonusStart(const SObjectBonus& bonus) = 0;
-    virtual void OnBonusEnd(const SObjectBonus& bonus) = 0;
-};
-
-// The content of an object's hover tooltip.
-struct SObjectToolTip {
-    std::string m_title;
-    vec2 m_pos;
-    vec2 m_size;
-    std::string m_costTitle;
-    SMoney m_cost;
+// The content of an object's tooltip. The amounts are the caller's and
+// only read during the call; null means none.
+struct SObjectToolTipInfo {
+    std::string m_name;     // title id
+    std::string m_state;    // id shown in brackets after the title, "" for none
+    vec2 m_anchor;          // top left of the object's rectangle, object layer space
+    vec2 m_extent;
+    std::string m_needTitle;
+    const SMoney* m_need = nullptr;
     std::string m_profitTitle;
-    SMoney m_profit;
-    SMoney m_have;
-    std::vector<int> m_workers;
+    const SMoney* m_profit = nullptr;
+    std::string m_buildTitle;
+    const SMoney* m_buildCost = nullptr;
+    std::string m_missingTitle;
+    const SMoney* m_owned = nullptr;    // what the player has
+    const std::vector<int>* m_workers = nullptr;    // 0 male, other values female
 };
 
 class IObjectHooks {
@@ -110,12 +98,11 @@ public:
         (void)objectName;
         return "";
     }
-    virtual IChildable* ShowObjectToolTip(const SObjectToolTip& content) {
+    virtual IChildable* ShowObjectToolTip(const SObjectToolTipInfo& content) {
         (void)content;
         return nullptr;
     }
     virtual void HideToolTip(IChildable* tip) { (void)tip; }
-
     // Orders refused: a text over the object's area (with the worker kinds
     // it needs, when there are no workers), or the goods it lacks. Owned by
     // the tooltip layer like the object's tooltip.
@@ -133,6 +120,8 @@ public:
     // The bonus bar's listeners.
     virtual void AddBonusListener(IBonusListener* listener) { (void)listener; }
     virtual void RemoveBonusListener(IBonusListener* listener) { (void)listener; }
+    // The bonus at work, null when none.
+    virtual const SLevelBonus* GetActiveBonus() { return nullptr; }
 };
 
 // The registered hooks, or the silent default. Null restores the default;

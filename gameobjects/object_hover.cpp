@@ -167,16 +167,19 @@ void CGameObject::ShowToolTip(IChildable* tip) {
     if (tip) return;
     const std::string title = hooks.GetToolTipName(m_name);
     if (title.empty()) return;
-    SObjectToolTip content;
-    content.m_title = title;
-    content.m_pos = vec2(GetSelectorPos().x, GetStatePicturePos().y) + ITransformable::GetPos();
-    content.m_size = vec2(GetSelectorSize().x, GetSize().y);
+    const SMoney profit = CGameObject::GetProfit(false);
+    const SMoney cost = CGameObject::GetCost();
+    const SMoney owned = *CLevel::GetCurrent()->GetMoney();
+    SObjectToolTipInfo content;
+    content.m_name = title;
+    content.m_anchor = vec2(GetSelectorPos().x, GetStatePicturePos().y) + ITransformable::GetPos();
+    content.m_extent = vec2(GetSelectorSize().x, GetSize().y);
     content.m_profitTitle = "tooltip_profit";
-    content.m_profit = CGameObject::GetProfit(false);
-    content.m_costTitle = "tooltip_need";
-    content.m_cost = CGameObject::GetCost();
-    content.m_have = *CLevel::GetCurrent()->GetMoney();
-    content.m_workers = m_workerKinds;
+    content.m_profit = &profit;
+    content.m_needTitle = "tooltip_need";
+    content.m_need = &cost;
+    content.m_owned = &owned;
+    content.m_workers = &m_workerKinds;
     m_hoverToolTip = hooks.ShowObjectToolTip(content);
     m_hoverToolTipId = m_hoverToolTip ? m_hoverToolTip->GetId() : 0;
 }

@@ -240,13 +240,14 @@ void CGameObject::OnLevelLost() {
     FadeIconLayer();
 }
 
-void CGameObject::OnBonusStart(const SObjectBonus& bonus) {
-    if (bonus.m_name != "build") return;
-    SetSpeedFactor(bonus.m_factor);
+void CGameObject::OnBonusStart(const SLevelBonus* bonus) {
+    if (!bonus || bonus->GetName() != "build") return;
+    // The strength, not the working time, is what speeds the work up.
+    SetSpeedFactor(bonus->GetFactor());
     AttachBonusEffect(new CPraticleSystem("data/Particles/BonusBuild.pyro", false, 0));
 }
 
-void CGameObject::OnBonusEnd(const SObjectBonus& bonus) {
+void CGameObject::OnBonusEnd(const SLevelBonus* bonus) {
     (void)bonus;
     SetSpeedFactor(1.0f);
     if (IChildable::IsAlive(m_bonusEffectId)) {

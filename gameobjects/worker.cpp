@@ -388,11 +388,12 @@ void CWorker::OnLevelWon() {
     SnapToPixel();
 }
 
-void CWorker::OnBonusStart(const SObjectBonus& bonus) {
+void CWorker::OnBonusStart(const SLevelBonus* bonus) {
+    if (!bonus) return;
     CLayer* parent = GetParent();
     if (!parent) return;
-    const float value = bonus.m_factor;
-    if (bonus.m_name == "run" && value > 0) {
+    const float value = bonus->GetFactor();
+    if (bonus->GetName() == "run" && value > 0) {
         m_speed *= value;
         m_animSpeedFactor = value;
         m_route->SetSpeed(m_speed);
@@ -405,7 +406,7 @@ void CWorker::OnBonusStart(const SObjectBonus& bonus) {
         m_runEffectId = m_runEffect->GetId();
         parent->AddChild(m_runEffect, -1);
     }
-    if (bonus.m_name != "run" && bonus.m_name != "build") return;
+    if (bonus->GetName() != "run" && bonus->GetName() != "build") return;
     auto* burst = new CPraticleSortSystem("data/Particles/PersGetBonus.pyro");
     m_getBonusEffect = burst;
     m_getBonusEffectId = burst->GetId();
@@ -443,11 +444,12 @@ void CWorker::ClearBonusMark() {
     m_bonusMarkId = 0;
 }
 
-void CWorker::OnBonusEnd(const SObjectBonus& bonus) {
+void CWorker::OnBonusEnd(const SLevelBonus* bonus) {
+    if (!bonus) return;
     CLayer* parent = GetParent();
     if (!parent) return;
-    const float value = bonus.m_factor;
-    if (bonus.m_name == "run" && value > 0) {
+    const float value = bonus->GetFactor();
+    if (bonus->GetName() == "run" && value > 0) {
         m_speed /= value;
         m_animSpeedFactor = 1.0f;
         m_route->SetSpeed(m_speed);

@@ -33,8 +33,8 @@ public:
 
     void Update(float dt) override;
     float GetSortKey() override;
-    void OnBonusStart(const SObjectBonus& bonus) override;
-    void OnBonusEnd(const SObjectBonus& bonus) override;
+    void OnBonusStart(const SLevelBonus* bonus) override;
+    void OnBonusEnd(const SLevelBonus* bonus) override;
 
     // Sets off along route to target carrying cargo (the price the order paid).
     void Go(CGameObject* target, const CPath& route, const SMoney& cargo);

@@ -1,2 +1,3 @@
 game_fuzz_target(resource_table gameobjects)
 game_fuzz_target(level_file gameobjects)
+game_fuzz_target(bonus_catalogue gameobjects)

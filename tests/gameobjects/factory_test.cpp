@@ -10,6 +10,8 @@
 
 namespace {
 
+const SLevelBonus kFood("food", 1);
+
 using world_test::Amount;
 using world_test::Counts;
 
@@ -186,9 +188,9 @@ TEST_F(FactoryTest, TheFoodBonusAddsAUnitToEachPickup) {
     CFactory* f = LoadFactory(Factory(R"(Log="3")", R"(food="3")"));
     Deliver(Worker(), f, Amount({{"Log", 2}}));
     Run(4.2f);
-    f->OnBonusStart(SObjectBonus{"food", 1, 1});
+    f->OnBonusStart(&kFood);
     EXPECT_EQ(Counts(f->GetProfit(false)), (std::map<std::string, int>{{"food", 3}}));
-    f->OnBonusEnd(SObjectBonus{"food", 1, 1});
+    f->OnBonusEnd(&kFood);
     EXPECT_EQ(Counts(f->GetProfit(false)), (std::map<std::string, int>{{"food", 2}}));
     // Amounts by value: a kept result does not change with later calls.
     const SMoney kept = f->GetProfit(false);

@@ -8,6 +8,8 @@
 
 namespace {
 
+const SLevelBonus kFood("food", 1);
+
 using world_test::Amount;
 using world_test::Counts;
 
@@ -81,12 +83,12 @@ TEST_F(GroundResourceTest, AWorkerPicksTheGoodsUpOnceAndCarriesThemHome) {
 
 TEST_F(GroundResourceTest, TheFoodBonusMakesEveryGoodButGoldWorthOneMore) {
     CResOnFloor* g = LoadGoods(R"(Log="2" Gold="3")");
-    g->OnBonusStart(SObjectBonus{"food", 1, 1});
+    g->OnBonusStart(&kFood);
     EXPECT_EQ(Counts(g->GetProfit(true)), (std::map<std::string, int>{{"Gold", 3}, {"Log", 3}}));
     CWorker* w = Worker();
     Deliver(w, g, SMoney());
     EXPECT_EQ(Counts(w->GetCargo()), (std::map<std::string, int>{{"Gold", 3}, {"Log", 3}}));
-    g->OnBonusEnd(SObjectBonus{"food", 1, 1});
+    g->OnBonusEnd(&kFood);
     EXPECT_EQ(Counts(g->GetProfit(false)), (std::map<std::string, int>{{"Gold", 3}, {"Log", 2}}));
 }
 

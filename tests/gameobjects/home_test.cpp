@@ -10,6 +10,9 @@
 
 namespace {
 
+const SLevelBonus kGold("gold", 1);
+const SLevelBonus kWorker("worker", 1);
+
 using world_test::Amount;
 using world_test::Counts;
 
@@ -184,9 +187,9 @@ TEST_F(HomeTest, BonusWorkersComeWithTheBonusAndLeaveOnlyOnceBackHome) {
     ASSERT_TRUE(home->IsFirstWomanIn());
     const size_t staff = level->GetWorkers().size();
 
-    home->OnBonusStart(SObjectBonus{"gold", 1, 1});
+    home->OnBonusStart(&kGold);
     EXPECT_EQ(level->GetWorkers().size(), staff) << "only the worker bonus brings workers";
-    home->OnBonusStart(SObjectBonus{"worker", 1, 1});
+    home->OnBonusStart(&kWorker);
     CWorker* man = home->GetBonusWorker(0);
     CWorker* woman = home->GetBonusWorker(1);
     ASSERT_NE(man, nullptr);
@@ -202,7 +205,7 @@ TEST_F(HomeTest, BonusWorkersComeWithTheBonusAndLeaveOnlyOnceBackHome) {
     route.AddPoint(vec2(400, 300));
     route.AddPoint(vec2(600, 300));
     man->Go(home, route, SMoney());
-    home->OnBonusEnd(SObjectBonus{"worker", 1, 1});
+    home->OnBonusEnd(&kWorker);
     EXPECT_TRUE(home->IsLeavingWorker(man));
     EXPECT_TRUE(home->IsLeavingWorker(woman));
     Frame(0.1f);
@@ -225,8 +228,8 @@ TEST_F(HomeTest, ThePriceTooltipShowsOverABuyButtonOnceAndGoesWhenThePointerLeav
     home->HandleMouseMove(0, over, &handled);
     ASSERT_NE(home->GetBuyToolTip(), nullptr);
     ASSERT_EQ(hooks.tooltips.size(), 1u);
-    EXPECT_EQ(hooks.tooltips[0].m_title, "tooltip_worker");
-    EXPECT_EQ(Counts(hooks.tooltips[0].m_cost), (std::map<std::string, int>{{"Gold", 100}}));
+    EXPECT_EQ(hooks.tooltips[0].info.m_name, "tooltip_worker");
+    EXPECT_EQ(Counts(hooks.tooltips[0].need), (std::map<std::string, int>{{"Gold", 100}}));
     home->HandleMouseMove(0, over + vec2(1, 1), &handled);
     EXPECT_EQ(hooks.tooltips.size(), 1u) << "made once";
     SEventHandled away;

@@ -39,7 +39,7 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
         const char* name;
         bool menu;
         size_t objects;
-    } cases[] = {{"level1", false, 3}, {"level2", false, 4}, {"level99", true, 5}};
+    } cases[] = {{"level1", false, 4}, {"level2", false, 5}, {"level99", true, 5}};
     for (const auto& c : cases) {
         if (c.menu) CLevel::ActivateMenuLevel();
         CLevel* level = CLevel::GetCurrent();

@@ -17,6 +17,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using world_test::Amount;
+using world_test::Counts;
 
 const char* const kRaw[] = {"Wheat", "Flour", "Amphora", "Grapes", "Olives"};
 
@@ -143,6 +145,60 @@ TEST_F(MenuLevelTest, MissingBuildingsAreLeftOutOfTheRotation) {
     EXPECT_GE(per["Oil***"], 2);
     EXPECT_EQ(per.size(), 2u);
     for (size_t i = 1; i < ordered.size(); ++i) EXPECT_GE(ordered[i].first - ordered[i - 1].first, 0.99f);
+}
+
+// The home in queue mode: a worker who came home takes a waiting order as
+// it was paid; an order under way is not given again.
+class HomeQueueTest : public MenuLevelTest {
+protected:
+    void SetUp() override {
+        MenuLevelTest::SetUp();
+        fs::create_directory_symlink(GAME_SOURCE_DIR "/data/data/levels/level1", dir.Path("data/levels/level1"));
+        CLevel::ActivateGameLevel();
+        level = CLevel::GetGameLevel();
+    }
+    void TearDown() override {
+        CWorkerTaskQueue::Get()->SetQueueMode(false);
+        MenuLevelTest::TearDown();
+    }
+};
+
+TEST_F(HomeQueueTest, AWorkerComingHomeTakesTheWaitingOrderWithoutASecondPayment) {
+    ASSERT_TRUE(level->Load("level1", false));
+    CHomeObj* home = level->GetHomeObj();
+    ASSERT_NE(home, nullptr);
+    CGameObject* mill = nullptr;
+    for (CGameObject* o : level->GetObjects())
+        if (o->GetObjectName() == "Mill") mill = o;
+    ASSERT_NE(mill, nullptr);
+    CWorkerTaskQueue* queue = CWorkerTaskQueue::Get();
+    queue->SetQueueMode(true);
+    SetPurse(Amount({{"Log", 9}, {"Stone", 9}}));
+
+    // Paid while every worker was out, then the man is back.
+    const SMoney build = mill->GetCost();
+    ASSERT_TRUE(queue->AddTask(mill, build));
+    mill->SetBusy(true);
+    const SMoney afterPayment = *level->GetMoney();
+    CWorker* man = level->GetWorkers().front();
+    ASSERT_TRUE(man->IsAtHome());
+    home->OnWorkerArrive(man);
+    Run(0.4f);
+    EXPECT_TRUE(queue->Contains(mill)) << "the hand-out waits half a second";
+    Run(0.2f);
+    EXPECT_FALSE(queue->Contains(mill));
+    EXPECT_EQ(man->GetTarget(), mill);
+    EXPECT_TRUE(man->IsWalking());
+    EXPECT_EQ(Counts(man->GetCargo()), Counts(build)) << "it carries what the order paid";
+    EXPECT_EQ(Counts(*level->GetMoney()), Counts(afterPayment)) << "paid once";
+    EXPECT_FALSE(home->IsDispatchPending());
+
+    // Coming home again while the order is under way gives it no second time.
+    home->OnWorkerArrive(nullptr);
+    Run(0.6f);
+    EXPECT_EQ(Counts(*level->GetMoney()), Counts(afterPayment));
+    EXPECT_TRUE(queue->GetWaiting().empty());
+    EXPECT_EQ(man->GetTarget(), mill);
 }
 
 }  // namespace

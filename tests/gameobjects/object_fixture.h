@@ -27,7 +27,13 @@ struct RecordingHooks : IObjectHooks {
     std::vector<std::string> destinations;    // "entry:text"
     std::vector<int> states;
     std::vector<std::string> tutorial;    // "object/state"
-    std::vector<SObjectToolTip> tooltips;
+    // What a tooltip request showed: its amounts are only valid during it.
+    struct SShownTip {
+        SObjectToolTipInfo info;
+        SMoney need, profit, owned;
+        std::vector<int> workers;
+    };
+    std::vector<SShownTip> tooltips;
     std::vector<IBonusListener*> listeners;
 
     void RegisterResources(const SMoney& amount) override { registered.push_back(amount); }
@@ -40,8 +46,15 @@ struct RecordingHooks : IObjectHooks {
         return true;
     }
     std::string GetToolTipName(const std::string& objectName) override { return "tip_" + objectName; }
-    IChildable* ShowObjectToolTip(const SObjectToolTip& content) override {
-        tooltips.push_back(content);
+    IChildable* ShowObjectToolTip(const SObjectToolTipInfo& content) override {
+        SShownTip shown{content, {}, {}, {}, {}};
+        if (content.m_need) shown.need = *content.m_need;
+        if (content.m_profit) shown.profit = *content.m_profit;
+        if (content.m_owned) shown.owned = *content.m_owned;
+        if (content.m_workers) shown.workers = *content.m_workers;
+        shown.info.m_need = shown.info.m_profit = shown.info.m_owned = nullptr;
+        shown.info.m_workers = nullptr;
+        tooltips.push_back(shown);
         auto* tip = new CLayer();
         CRootLayer::Get()->m_tooltips->AddChild(tip, 0);
         return tip;
@@ -78,6 +91,11 @@ protected:
                           std::string(png.begin(), png.end()));
             }
         dir.Write("data/selectors/Selector.ini", "[size]\r\nsmall=80\r\nmedium=160\r\n");
+        // "build" works 10 s at every level; its strength grows with the level.
+        ClearBonusCatalogue();
+        LoadBonusCatalogue(
+            "<bonuses><bonus name='build' workTime0='10' factor0='0' factor1='1' factor2='1.5' factor3='2'/>"
+            "<bonus name='gold' workTime0='10' factor0='3'/></bonuses>");
         Open(1228, 768);    // the world at scale 1: whole pixels stay whole
         SetObjectHooks(&hooks);
         ForgetSoundTable();    // each test's own sounds table
@@ -86,6 +104,7 @@ protected:
     }
     void TearDown() override {
         CLevel::FreeInstances();
+        ClearBonusCatalogue();
         CRootLayer::Free();
         SetObjectHooks(nullptr);
         RendererTest::TearDown();

@@ -71,17 +71,18 @@ TEST_F(StatesTest, EventsChooseTheNextMatchingStateAndWorkTimeLeadsOn) {
 TEST_F(StatesTest, AWorkTimeThatRunsOutExactlyFinishesAndABonusSpeedsItUp) {
     struct Case {
         const char* what;
-        float factor;
+        int level;    // of the 10-second "build" bonus: its factor
         float step;
         float until;    // seconds at which the work is over
     } cases[] = {
         {"plain", 1, 0.5f, 4},
         {"landing on zero", 1, 1.0f, 4},
-        {"a build bonus of 2", 2, 0.5f, 2},
+        {"a build bonus of factor 2, not of its 10 s", 3, 0.5f, 2},
     };
     for (const Case& c : cases) {
         CGameObject* obj = Load(kMill);
-        obj->OnBonusStart(SObjectBonus{"build", 1, c.factor});
+        const SLevelBonus bonus("build", c.level);
+        obj->OnBonusStart(&bonus);
         obj->Activate(CGameObject::kPersInto);
         for (float t = c.step; t < c.until - 1e-4f; t += c.step) obj->Update(c.step);
         EXPECT_EQ(obj->GetStateName(), "working") << c.what;
@@ -104,7 +105,8 @@ TEST_F(StatesTest, TheProgressBarFillsWithTheWorkAndIsReadyAgainAfterIt) {
 
     obj->Activate(CGameObject::kPersInto);
     obj->ShowProgressBar();
-    obj->OnBonusStart(SObjectBonus{"build", 1, 2});
+    const SLevelBonus bonus("build", 3);
+    obj->OnBonusStart(&bonus);
     Run(1.0f);
     EXPECT_NEAR(bar->GetProgress(), 0.5f, 1e-4) << "1 - left / total, with the unscaled total";
     EXPECT_NEAR(icons->GetOpacity(), 1, 1e-3);
@@ -125,17 +127,20 @@ TEST_F(StatesTest, TheProgressBarFillsWithTheWorkAndIsReadyAgainAfterIt) {
 TEST_F(StatesTest, BonusesChangeTheSpeedOnlyForBuildAndEndForAny) {
     CGameObject* obj = Load(kMill);
     ASSERT_EQ(hooks.listeners.size(), 1u);
-    obj->OnBonusStart(SObjectBonus{"gold", 1, 3});
+    const SLevelBonus gold("gold", 0), weak("build", 0), build("build", 2);
+    obj->OnBonusStart(&gold);
     EXPECT_FLOAT_EQ(obj->GetSpeedFactor(), 1);
-    obj->OnBonusStart(SObjectBonus{"build", 1, 0});
+    obj->OnBonusStart(nullptr);
+    EXPECT_FLOAT_EQ(obj->GetSpeedFactor(), 1);
+    obj->OnBonusStart(&weak);
     EXPECT_FLOAT_EQ(obj->GetSpeedFactor(), 1) << "a bonus without strength does not stop the work";
-    obj->OnBonusStart(SObjectBonus{"build", 1, 1.5f});
+    obj->OnBonusStart(&build);
     EXPECT_FLOAT_EQ(obj->GetSpeedFactor(), 1.5f);
     int effects = 0;
     for (int i = 0; i < obj->GetChildCount(); ++i)
         if (dynamic_cast<CPraticleSystem*>(obj->GetChild(i))) ++effects;
     EXPECT_EQ(effects, 2) << "one effect for each build bonus";
-    obj->OnBonusEnd(SObjectBonus{"gold", 1, 3});
+    obj->OnBonusEnd(&gold);
     EXPECT_FLOAT_EQ(obj->GetSpeedFactor(), 1);
     obj->Destroy();
     Frame(0);

@@ -220,16 +220,27 @@ TEST_F(WorkerTest, RunBonusRestoresTheExactSpeed) {
     AddHome();
     auto* w = new CWorker(0, vec2(100, 100), false);
     root->m_curObjects->AddChild(w, 0);
-    for (float factor : {1.5f, 2.0f, 1.25f}) {
-        w->OnBonusStart(SObjectBonus{"run", 1, factor});
-        EXPECT_EQ(100 * factor, w->GetSpeed());
-        w->OnBonusEnd(SObjectBonus{"run", 1, factor});
+    // Ten seconds of work each: the speed follows the strength, not the time.
+    ClearBonusCatalogue();
+    LoadBonusCatalogue("<bonuses><bonus name='run' workTime0='10' factor0='1.25' factor1='1.5' factor2='2'/>"
+                       "<bonus name='build' workTime0='10' factor0='2'/></bonuses>");
+    const struct {
+        int level;
+        float factor;
+    } runs[] = {{1, 1.5f}, {2, 2.0f}, {0, 1.25f}};
+    for (const auto& r : runs) {
+        const SLevelBonus run("run", r.level);
+        w->OnBonusStart(&run);
+        EXPECT_EQ(100 * r.factor, w->GetSpeed());
+        w->OnBonusEnd(&run);
         EXPECT_EQ(100, w->GetSpeed());
         Frame(1.5f);
     }
     // Other bonuses leave the speed alone.
-    w->OnBonusStart(SObjectBonus{"build", 1, 2});
+    const SLevelBonus build("build", 0);
+    w->OnBonusStart(&build);
     EXPECT_EQ(100, w->GetSpeed());
+    ClearBonusCatalogue();
 }
 
 TEST_F(WorkerTest, OnlyOneWorkerAtHomeShowsTheVictoryPose) {

@@ -24,6 +24,7 @@ except ImportError:
     raise
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bonus  # noqa: E402
 import buildings  # noqa: E402
 import comics  # noqa: E402
 import cursors  # noqa: E402
@@ -38,7 +39,7 @@ import people  # noqa: E402
 import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics]
+FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, bonus]
 
 
 def contact_sheet(root, files, path):

@@ -1,0 +1,105 @@
+#include "levelui/level_hooks.h"
+
+#include "gameobjects/level.h"
+#include "levelui/bonus_bar.h"
+#include "levelui/hud.h"
+#include "levelui/tool_tip_kinds.h"
+
+namespace {
+
+CLevelHooks* g_hooks = nullptr;
+
+}  // namespace
+
+CLevelHooks& CLevelHooks::Get() {
+    if (!g_hooks) {
+        g_hooks = new CLevelHooks();
+        SetObjectHooks(g_hooks);
+        CToolTip::SetHudZones(g_hooks);
+    }
+    return *g_hooks;
+}
+
+void CLevelHooks::Free() {
+    if (!g_hooks) return;
+    SetObjectHooks(nullptr);
+    CToolTip::SetHudZones(nullptr);
+    delete g_hooks;
+    g_hooks = nullptr;
+}
+
+void CLevelHooks::RegisterResources(const SMoney& amount) { HUD::Get()->RegisterResources(amount); }
+
+void CLevelHooks::AddDestination(CGameObject* obj, int state, const std::string& textId, bool crystal) {
+    if (crystal) HUD::Get()->AddCrystalDestination(obj, state, textId);
+    else HUD::Get()->AddDestination(obj, state, textId);
+}
+
+void CLevelHooks::OnObjectState(CGameObject* obj, int state) { HUD::Get()->OnObjectState(obj, state); }
+
+std::string CLevelHooks::GetToolTipName(const std::string& objectName) { return ::GetToolTipName(objectName); }
+
+IChildable* CLevelHooks::ShowObjectToolTip(const SObjectToolTipInfo& content) {
+    return new CGameObjectToolTip(content);
+}
+
+void CLevelHooks::HideToolTip(IChildable* tip) {
+    CToolTip* current = CToolTip::GetCurrent();
+    if (current && tip == static_cast<IChildable*>(current)) current->Hide();
+}
+
+IChildable* CLevelHooks::ShowOrderToolTip(const std::string& textId, vec2 pos, vec2 size,
+                                          const std::vector<int>& workers) {
+    return new CWorongToolTip(textId.c_str(), pos, size, workers.empty() ? nullptr : &workers);
+}
+
+IChildable* CLevelHooks::ShowLackToolTip(vec2 pos, vec2 size, const SMoney& lack, const SMoney& cost) {
+    (void)cost;
+    return new CNotEnathResToolTip("", pos, size, &lack);
+}
+
+IChildable* CLevelHooks::CreateBonusBar(const std::vector<std::pair<std::string, int>>& bonuses) {
+    auto* bar = new CBonusBar(bonuses);
+    if (CLevel* level = CLevel::GetGameLevel()) bar->SetTimeFactor(level->GetBonusTimeFactor());
+    return bar;
+}
+
+// Things made for the level behind the main menu never hear of bonuses.
+void CLevelHooks::AddBonusListener(IBonusListener* listener) {
+    if (CLevel::IsGameLevelActive()) CBonusListeners::Get().Add(listener);
+}
+void CLevelHooks::RemoveBonusListener(IBonusListener* listener) { CBonusListeners::Get().Remove(listener); }
+
+const SLevelBonus* CLevelHooks::GetActiveBonus() {
+    CBonusBar* bar = CBonusBar::Get();
+    return bar ? bar->GetActiveBonus() : nullptr;
+}
+
+SHudZones CLevelHooks::GetHudZones() const {
+    const HUD* hud = HUD::Get();
+    SHudZones z;
+    z.m_topBarHeight = hud->GetTopBarHeight();
+    z.m_clockDeadZone = float(hud->GetClockDeadZone());
+    z.m_rowLength = hud->GetResourceRowLength();
+    z.m_rowThickness = hud->GetResourceRowThickness();
+    z.m_centerDeadZone = float(hud->GetCenterDeadZone());
+    return z;
+}
+
+CLayer* CLevelHooks::GetBonusBar() { return CBonusBar::Get(); }
+
+void CLevelHooks::StartBonusBar() {
+    if (CBonusBar* bar = CBonusBar::Get()) bar->Start();
+}
+
+void CLevelHooks::StartBonusCharging() {
+    if (CBonusBar* bar = CBonusBar::Get()) bar->StartCharging();
+}
+
+IChildable* CLevelHooks::ShowResourceToolTip(const std::string& resource, vec2 pos, vec2 size) {
+    return new CHUDResToolTip(resource.c_str(), pos, size);
+}
+
+IChildable* CLevelHooks::ShowClockToolTip(vec2 pos, vec2 size) { return new CLevelToolTip(pos, size); }
+
+void CLevelHooks::OpenGameMenu() {}

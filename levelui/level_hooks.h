@@ -1,0 +1,54 @@
+#pragma once
+// The level interface's side of the game world's hooks: game objects reach
+// the HUD (and, through the same object, the bonus bar, tooltips and
+// tutorial) here, and the HUD reaches the screens it opens but does not
+// build. One instance, registered with SetObjectHooks when the first HUD
+// is made.
+
+#include "gameobjects/object_hooks.h"
+#include "levelui/tool_tip.h"
+
+class CLayer;
+
+class CLevelHooks : public IObjectHooks, public IHudZones {
+public:
+    // Made and registered on the first call.
+    static CLevelHooks& Get();
+    // Unregisters and deletes it (at shutdown and between tests).
+    static void Free();
+
+    // Game objects to the HUD of the current level.
+    void RegisterResources(const SMoney& amount) override;
+    void AddDestination(CGameObject* obj, int state, const std::string& textId, bool crystal) override;
+    void OnObjectState(CGameObject* obj, int state) override;
+
+    // Game objects to the tooltips and the bonus bar. Only the tooltip
+    // shown now is hidden; an older one is gone already.
+    std::string GetToolTipName(const std::string& objectName) override;
+    IChildable* ShowObjectToolTip(const SObjectToolTipInfo& content) override;
+    void HideToolTip(IChildable* tip) override;
+    IChildable* ShowOrderToolTip(const std::string& textId, vec2 pos, vec2 size,
+                                 const std::vector<int>& workers) override;
+    IChildable* ShowLackToolTip(vec2 pos, vec2 size, const SMoney& lack, const SMoney& cost) override;
+    // The bar, not yet in the HUD: the HUD takes it when it sets up the level.
+    IChildable* CreateBonusBar(const std::vector<std::pair<std::string, int>>& bonuses) override;
+    void AddBonusListener(IBonusListener* listener) override;
+    void RemoveBonusListener(IBonusListener* listener) override;
+    const SLevelBonus* GetActiveBonus() override;
+
+    // The tooltips ask the current level's HUD what to keep clear of.
+    SHudZones GetHudZones() const override;
+
+    // The HUD to the screens around it; each answers as if absent until
+    // that screen is built.
+    // The level's bonus bar, or null.
+    CLayer* GetBonusBar();
+    void StartBonusBar();
+    void StartBonusCharging();
+    // The tooltip of a resource slot and of the clock, or null; the tooltip
+    // layer owns them and HideToolTip hides them.
+    IChildable* ShowResourceToolTip(const std::string& resource, vec2 pos, vec2 size);
+    IChildable* ShowClockToolTip(vec2 pos, vec2 size);
+    // The pause menu over the level.
+    void OpenGameMenu();
+};
