@@ -42,6 +42,11 @@ ILoadProgress* FindProgress(IChildable* node) {
     return nullptr;
 }
 
+// The scenery under the objects: ground and water pictures.
+bool IsBackgroundType(const std::string& type) {
+    return type == "bgObject" || type == "bgWithWater" || type == "waterSplatter";
+}
+
 void SetActive(IChildable* layer, bool on) {
     if (layer) layer->SetActive(on);
 }
@@ -187,6 +192,12 @@ CGameObject* CLevel::CreateObject(pugi::xml_node element) {
     const char* connect = element.attribute("connectTo").as_string();
     if (*connect) CGraf::Get(this)->ConnectObject(obj, int(std::strtol(connect, nullptr, 10)));
     obj->LoadFromXml(element, m_folder.c_str());
+    if (IsBackgroundType(type)) {
+        // Scenery takes no clicks and shows no hover (until its own class
+        // says otherwise).
+        obj->SetHoverEnabled(false);
+        obj->SetMouseEnable(false);
+    }
     m_objects.push_back(obj);
     return obj;
 }

@@ -2,7 +2,7 @@
 """Draws every picture of the demo data, one family module each: selector
 rings and icons, goods, buildings, home icons and workers with their click
 masks and animation files, cursors, logo, effects, scene layers, the widget
-gallery, dialogs and comics. Run from the repository root:
+gallery, dialogs, comics and the levels' grounds. Run from the repository root:
 
     python3 tools/pictures/make_all.py            write the files
     python3 tools/pictures/make_all.py --check    list files that differ from
@@ -32,6 +32,7 @@ import dialogs  # noqa: E402
 import effects  # noqa: E402
 import gallery  # noqa: E402
 import goods  # noqa: E402
+import grounds  # noqa: E402
 import layers  # noqa: E402
 import logo  # noqa: E402
 import marks  # noqa: E402
@@ -39,7 +40,7 @@ import people  # noqa: E402
 import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, bonus]
+FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, bonus, grounds]
 
 
 def contact_sheet(root, files, path):
