@@ -24,6 +24,15 @@ namespace {
 
 const char kFrame[] = "data/Menu/ToolTips/ToolTipBg/";
 
+const char* const kPieces[] = {"upper_left", "upper_right", "upper", "lower_left", "lower_right",
+                               "lower",      "left",        "right", "bg"};
+
+// A hidden layer at the back of the tooltip layer holding what tooltips
+// draw with, so that hovering from one thing to the next loads nothing
+// again. It goes with the scene, before the renderer closes.
+CLayer* g_kept = nullptr;
+int g_keptId = 0;
+
 float Whole(float v) { return std::trunc(v); }
 
 // The digits of n with the player's separator between groups of three.
@@ -55,6 +64,38 @@ CToolTip::CToolTip(vec2 anchor, vec2 extent) : m_anchor(anchor), m_extent(extent
     AddChild(m_content, 0);
     SetOpacity(0);
     Run(ActOpacityTo(this, 1.0f, 0.1f, 0, 0));
+    KeepResources();
+}
+
+CLayer* ToolTipResourceLayer() {
+    if (g_kept && IChildable::IsAlive(g_keptId)) return g_kept;
+    g_kept = nullptr;
+    g_keptId = 0;
+    CLayer* layer = CRootLayer::Get()->m_tooltips;
+    if (!layer) return nullptr;
+    g_kept = new CLayer();
+    g_keptId = g_kept->GetId();
+    g_kept->SetName("kept");
+    g_kept->SetVisible(false);
+    g_kept->SetMouseEnable(false);
+    layer->AddChild(g_kept, -1);
+    return g_kept;
+}
+
+void CToolTip::KeepResources() {
+    if (g_kept && IChildable::IsAlive(g_keptId)) return;
+    CLayer* kept = ToolTipResourceLayer();
+    if (!kept) return;
+    for (const char* piece : kPieces) kept->AddChild(new CDrawObjectChild(std::string(kFrame) + piece + ".png"), -1);
+    kept->AddChild(new CTextLabelBM<unsigned short>(m_textFont, u"", 0), -1);
+    kept->AddChild(new CTextLabelBM<unsigned short>(m_captionFont, u"", 0), -1);
+}
+
+void FreeToolTipResources() {
+    if (g_kept && IChildable::IsAlive(g_keptId)) g_kept->Destroy();
+    g_kept = nullptr;
+    g_keptId = 0;
+    FreeResourceIcons();
 }
 
 CToolTip::~CToolTip() {
@@ -112,9 +153,8 @@ void CToolTip::AddResourceBlock(const std::string& titleId, const SMoney* amount
             const std::string name = CResource(i).GetName();
             auto it = amounts->find(name);
             if (it == amounts->end() || it->second <= 0) continue;
-            auto* icon = static_cast<CDrawObjectTransform*>(GetResourceIcon(name)->Clone());
-            icon->SetAnchor(vec2(0.5f, 0.5f));
-            items->AddChild(icon, icon->CDrawObject::GetSize(), vec2(0, 0), 0);
+            if (auto* icon = CloneResourceIcon(name, vec2(0.5f, 0.5f)))
+                items->AddChild(icon, icon->CDrawObject::GetSize(), vec2(0, 0), 0);
             if (!showAmounts) continue;
             auto* count = new CTextLabelBMTrasform<char>(m_captionFont, Amount(it->second) + "  ", 0);
             bool short_ = false;
@@ -130,9 +170,8 @@ void CToolTip::AddResourceBlock(const std::string& titleId, const SMoney* amount
         int male = 0, female = 0;
         for (int k : *workers) (k == 0 ? male : female)++;
         auto addIcon = [&](const char* name, vec2 anchor) {
-            auto* icon = static_cast<CDrawObjectTransform*>(GetResourceIcon(name)->Clone());
-            icon->SetAnchor(anchor);
-            items->AddChild(icon, icon->CDrawObject::GetSize(), vec2(0, 0), 0);
+            if (auto* icon = CloneResourceIcon(name, anchor))
+                items->AddChild(icon, icon->CDrawObject::GetSize(), vec2(0, 0), 0);
         };
         if (male && female) {
             addIcon("MaleWorker", vec2(0, 0.5f));

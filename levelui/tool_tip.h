@@ -95,11 +95,21 @@ protected:
     vec2 m_extent;
 
 private:
+    // The first tooltip loads what every tooltip draws with, for the run.
+    void KeepResources();
+
     static CToolTip* s_current;
     static const IHudZones* s_zones;
     CLayer* m_frame = nullptr;
     vec2 m_frameSize;
 };
+
+// The hidden layer that keeps what tooltips draw with (made on the first
+// call, at the back of the tooltip layer); null without a tooltip layer.
+CLayer* ToolTipResourceLayer();
+// Drops the frame pictures, fonts and icons that tooltips keep loaded once
+// the first one has been made.
+void FreeToolTipResources();
 
 // The screen's content area: its left margin and width.
 struct SContentArea {

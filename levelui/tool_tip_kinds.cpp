@@ -13,16 +13,34 @@
 
 namespace {
 
-std::map<std::string, std::unique_ptr<CDrawObjectTransform>> g_icons;
+struct SIcon {
+    CDrawObjectTransform* icon = nullptr;
+    int id = 0;
+};
+std::map<std::string, SIcon> g_icons;
 
 std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 }  // namespace
 
+CDrawObjectTransform* CloneResourceIcon(const std::string& name, vec2 anchor) {
+    CDrawObjectTransform* icon = GetResourceIcon(name);
+    if (!icon) return nullptr;
+    auto* copy = static_cast<CDrawObjectTransform*>(icon->Clone());
+    copy->SetAnchor(anchor);
+    return copy;
+}
+
 CDrawObjectTransform* GetResourceIcon(const std::string& name) {
-    auto& icon = g_icons[name];
-    if (!icon) icon = std::make_unique<CDrawObjectTransform>("data/ResIcons/TinyIcons/" + name + ".png");
-    return icon.get();
+    SIcon& kept = g_icons[name];
+    if (kept.icon && IChildable::IsAlive(kept.id)) return kept.icon;
+    kept = SIcon();
+    CLayer* layer = ToolTipResourceLayer();
+    if (!layer) return nullptr;
+    kept.icon = new CDrawObjectTransform("data/ResIcons/TinyIcons/" + name + ".png");
+    kept.id = kept.icon->GetId();
+    layer->AddChild(kept.icon, -1);
+    return kept.icon;
 }
 
 void FreeResourceIcons() { g_icons.clear(); }
@@ -68,16 +86,14 @@ CHUDResToolTip::CHUDResToolTip(const char* resourceName, vec2 anchor, vec2 exten
                 items->AddChild(plus, plus->GetSize(), vec2(0, 0), 0);
             }
             first = false;
-            auto* icon = static_cast<CDrawObjectTransform*>(GetResourceIcon(part)->Clone());
-            icon->SetAnchor(vec2(0.5f, 0.5f));
-            items->AddChild(icon, icon->CDrawObject::GetSize(), vec2(0, 0), 0);
+            if (auto* icon = CloneResourceIcon(part, vec2(0.5f, 0.5f)))
+                items->AddChild(icon, icon->CDrawObject::GetSize(), vec2(0, 0), 0);
         }
         auto* arrow = new CTextLabelBMTrasform<unsigned short>(m_textFont, u"\u27F6 ", 0);
         arrow->SetColor(kTextColor);
         items->AddChild(arrow, arrow->GetSize(), vec2(0, 0), 0);
-        auto* own = static_cast<CDrawObjectTransform*>(GetResourceIcon(name)->Clone());
-        own->SetAnchor(vec2(0.5f, 0.5f));
-        items->AddChild(own, own->CDrawObject::GetSize(), vec2(0, 0), 0);
+        if (auto* own = CloneResourceIcon(name, vec2(0.5f, 0.5f)))
+            items->AddChild(own, own->CDrawObject::GetSize(), vec2(0, 0), 0);
         items->Arrange();
         row->AddChild(items, vec2(items->GetLength(), items->GetThickness()), vec2(0, 0), 0);
         AddRow(row, vec2(items->GetLength() + 6, items->GetThickness()));

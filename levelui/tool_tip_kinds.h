@@ -67,7 +67,9 @@ public:
 // looked up in ToolTipNames.ini; "" when it has none.
 std::string GetToolTipName(std::string objectName);
 // The icon of a resource, "MaleWorker" or "FemaleWorker", made once per
-// name; tooltips show clones of it.
+// name and kept in the tooltips' resource layer; tooltips show clones of it.
 CDrawObjectTransform* GetResourceIcon(const std::string& name);
-// Frees the icons (before the renderer closes).
+// A clone of it with that anchor; null without a scene to keep icons in.
+CDrawObjectTransform* CloneResourceIcon(const std::string& name, vec2 anchor);
+// Forgets the icons (the resource layer holds them).
 void FreeResourceIcons();

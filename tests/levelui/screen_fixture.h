@@ -58,7 +58,7 @@ protected:
     void TearDown() override {
         CRootLayer::Free();
         CLevelHooks::Free();
-        FreeResourceIcons();
+        FreeToolTipResources();
         ClearBonusCatalogue();
         g_resourceTable.clear();
         g_grSpriteTable.DeleteAll();

@@ -175,6 +175,13 @@ TEST_F(ToolTipTest, ANewTooltipHidesTheOldOneAndHidingAReplacedOneDoesNothing) {
     second->Hide();
     second->Hide();
     EXPECT_EQ(CToolTip::GetCurrent(), nullptr);
+    Frame(0.11f);
+    Frame(0);
+    const char frame[] = "data/Menu/ToolTips/ToolTipBg/bg.png";
+    EXPECT_NE(g_grSpriteTable.Find(frame), nullptr) << "with no tooltip left the frame stays loaded for the next";
+    FreeToolTipResources();
+    Frame(0);
+    EXPECT_EQ(g_grSpriteTable.Find(frame), nullptr);
 
     // Made while the tooltip layer is paused: invisible.
     root->m_tooltips->SetPause(true);
