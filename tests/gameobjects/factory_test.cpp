@@ -131,6 +131,8 @@ TEST_F(FactoryTest, UnitsMadeAreTheUnitsPaidAndWaitForTheNextWorker) {
         {R"(Log="6")", R"(food="3")", {{"Log", 4}}, 2, {{"food", 2}}},
         // Two resources a unit: the scarcer one decides.
         {R"(Log="3" Gold="6")", R"(food="3")", {{"Log", 3}, {"Gold", 4}}, 2, {{"food", 2}}},
+        // Four units wait without number marks.
+        {R"(Log="6")", R"(food="6")", {{"Log", 4}}, 4, {{"food", 4}}},
         // The profit of two resources: units of one Gold and two food.
         {R"(Log="3")", R"(food="6" Gold="3")", {{"Log", 3}}, 3, {{"Gold", 3}, {"food", 6}}},
     };
@@ -150,6 +152,8 @@ TEST_F(FactoryTest, UnitsMadeAreTheUnitsPaidAndWaitForTheNextWorker) {
         ASSERT_NE(f->GetProductLayer(), nullptr);
         EXPECT_EQ(Marks(f->GetProductLayer()), c.units == 2 || c.units == 3 ? c.units : 0);
         EXPECT_NE(f->GetProductClickArea(), nullptr);
+        const vec2 onUnits = f->LocalToWorld(f->GetResPoint());
+        EXPECT_TRUE(f->HitTest(onUnits)) << "clicking the waiting units clicks the building";
 
         // An empty-handed pickup: no work, the units go home.
         CWorker* second = Worker();
@@ -160,6 +164,7 @@ TEST_F(FactoryTest, UnitsMadeAreTheUnitsPaidAndWaitForTheNextWorker) {
         EXPECT_FALSE(f->IsBusy());
         Frame(0.01f);
         EXPECT_EQ(f->GetProductLayer(), nullptr);
+        EXPECT_FALSE(f->HitTest(onUnits));
         EXPECT_EQ(Counts(second->GetCargo()), c.carriedHome) << "released with its load";
         f->Destroy();
         first->Destroy();

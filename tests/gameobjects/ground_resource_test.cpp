@@ -55,8 +55,8 @@ TEST_F(GroundResourceTest, TwoOrThreeUnitsShowIndexMarksAtTheirPoints) {
 }
 
 TEST_F(GroundResourceTest, GoodsWithoutProfitAreReported) {
-    CResOnFloor* g = LoadInto(new CResOnFloor(root->m_curObjects),
-                              R"(<Object name="Nothing" type="resourse"><State name="lying" type="Sprite" path="roof.tga" ActiveBy="Start"/></Object>)");
+    CResOnFloor* g = LoadInto(new CResOnFloor(root->m_curObjects), R"(<Object name="Nothing" type="resourse">
+      <State name="lying" type="Sprite" path="roof.tga" ActiveBy="Start"/></Object>)");
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"Error: Resourse on flour must have profit resourses!"}));
     EXPECT_EQ(g->GetResourceName(), "");
     // The pick-up of nameless goods makes no sound and does not fail.

@@ -12,6 +12,7 @@
 
 #include "gameobjects/factory.h"
 #include "gameobjects/home.h"
+#include "gui/button.h"
 #include "tests/gameobjects/world_fixture.h"
 
 namespace {
@@ -57,6 +58,10 @@ TEST_F(MenuLevelTest, FiveMinutesOfPlayKeepThePurseAndTheBuildingsConsistent) {
     const size_t objects = level->GetObjects().size();
     const size_t workers = level->GetWorkers().size();
     EXPECT_EQ(workers, 2u) << "a man and a woman";
+    // From the 31st level on the first woman comes with the home.
+    EXPECT_TRUE(home->IsFirstWomanIn());
+    EXPECT_EQ(home->GetIconSection(), "mainBuild4");
+    EXPECT_FALSE(home->GetBuyButton(0)->IsVisible()) << "the self-playing home shows no buttons";
 
     std::map<std::string, int> produced;    // units seen waiting, by building
     std::map<std::string, int> lastReady;

@@ -44,7 +44,8 @@ protected:
                   R"(<resourse name="food" art="ResIcons/art/Food_%d.png" atrIcon="ResIcons/icons/Food_%d.png"/>)"
                   R"(<resourse name="Log" art="ResIcons/art/Log_%d.png"/></resourses>)");
         namespace fs = std::filesystem;
-        for (const char* file : {"ResIcons/art/Food_1.png", "ResIcons/art/Food_1.mask", "ResIcons/icons/Food_1.png",
+        for (const char* file : {"ResIcons/art/Food_1.png", "ResIcons/art/Food_1.mask", "ResIcons/art/Gold_1.png",
+                                 "ResIcons/art/Gold_1.mask", "ResIcons/icons/Food_1.png",
                                  "ResIcons/icon_index.png", "ResIcons/onBuilds/hammer.png",
                                  "ResIcons/onBuilds/progressbar.png", "ResIcons/onBuilds/dialog.png"}) {
             fs::create_directories(fs::path(dir.Path(std::string("data/") + file)).parent_path());
