@@ -3,7 +3,6 @@
 // building, and the temple and the completed-goods object.
 
 #include "gameobjects/factory.h"
-#include "gameobjects/level.h"
 
 #include "engine/core/message_box.h"
 #include "framework/act_call_func.h"
@@ -17,6 +16,7 @@
 #include "framework/sound_table.h"
 #include "framework/utils.h"
 #include "gameobjects/worker_release.h"
+#include "gameobjects/level.h"
 #include "gameobjects/object_pictures.h"
 #include "gameobjects/path_graph.h"
 #include "gameobjects/resource.h"
@@ -494,8 +494,7 @@ void CFactoryResOutObj::SetComplete(int count) {
 
 bool CFactoryResOutObj::TryOrder(bool showTick) {
     (void)showTick;
-    const SMoney cost = GetCost();
-    if (!m_complete || CLevel::GetCurrent()->PlaceOrder(this, &cost, true, true) != 0) return false;
+    if (!m_complete || !CGameObject::TryOrder(true)) return false;
     m_complete = false;
     return true;
 }

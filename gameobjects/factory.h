@@ -36,7 +36,7 @@ public:
     void SetBroken(bool broken) override;
     void OnWorkFinished(bool byWorker) override;
     // Takes the order the worker brings; true when work starts.
-    virtual bool OnWorkerArrive(CWorker* worker);
+    bool OnWorkerArrive(CWorker* worker) override;
     void ShowToolTip(IChildable* tip) override;
     void CreateIcon(CLayer* parent) override;
     std::string GetProgressBarImage() override { return CGameObject::GetProgressBarImage(); }
@@ -116,7 +116,7 @@ public:
     explicit CFactoryResOutObj(CLayer* parent);
     ~CFactoryResOutObj() override;
 
-    virtual bool TryOrder(bool showTick);
+    bool TryOrder(bool showTick) override;
     SMoney GetProfit(bool take) override;
 
     // The picture pattern holds one integer conversion: the count.

@@ -1,5 +1,4 @@
 #include "gameobjects/ground_resource.h"
-#include "gameobjects/level.h"
 
 #include "engine/core/message_box.h"
 #include "framework/act_call_func.h"
@@ -55,8 +54,7 @@ SMoney CResOnFloor::GetProfit(bool take) {
 
 bool CResOnFloor::TryOrder(bool showTick) {
     (void)showTick;
-    const SMoney cost = GetCost();
-    return m_present && CLevel::GetCurrent()->PlaceOrder(this, &cost, true, true) == 0;
+    return m_present && CGameObject::TryOrder(true);
 }
 
 bool CResOnFloor::OnWorkerArrive(CWorker* worker) {

@@ -20,9 +20,9 @@ public:
     SMoney GetProfit(bool take) override;
     bool BlocksPath() override { return m_present; }
     // Only while the goods still lie there.
-    virtual bool TryOrder(bool showTick);
+    bool TryOrder(bool showTick) override;
     // The pick-up; always true.
-    virtual bool OnWorkerArrive(CWorker* worker);
+    bool OnWorkerArrive(CWorker* worker) override;
     void OnBonusStart(const SObjectBonus& bonus) override;
     void OnBonusEnd(const SObjectBonus& bonus) override;
 

@@ -100,7 +100,8 @@ void CHomeObj::LoadFromXml(pugi::xml_node node, const char* folder) {
     m_womanIcons[1]->Move(woman2);
     m_buyButtons[0]->Move(man2);
     m_buyButtons[1]->Move(woman1);
-    if (m_menSlots == 1) m_buyButtons[0]->SetActive(false);
+    // No second man slot to buy (none at all, or the one the level starts with).
+    if (m_menSlots <= 1) m_buyButtons[0]->SetActive(false);
     if (m_womenSlots == 0) m_buyButtons[1]->SetActive(false);
     for (CMyButton* b : {m_manIcons[0], m_manIcons[1], m_womanIcons[0], m_womanIcons[1], m_buyButtons[0],
                          m_buyButtons[1]})
@@ -472,14 +473,17 @@ void CBotHomeObj::FindTargets() {
 void CBotHomeObj::TopUp() {
     CLevel* level = Level();
     const SMoney& have = *level->GetMoney();
-    // Only what is missing: the purse is added to, not replaced.
-    SMoney missing;
+    // Only the difference is paid in or taken out: handing the whole purse
+    // to the adding InitMoney would double it.
+    SMoney missing, excess;
     for (const char* name : {"Wheat", "Flour", "Amphora", "Grapes", "Olives"}) {
         auto it = have.find(name);
         const int count = it == have.end() ? 0 : int(it->second);
         if (count < 100) missing[name] = 100 - count;
+        if (count > 100) excess[name] = count - 100;
     }
     if (missing.size()) level->InitMoney(missing);
+    if (excess.size()) level->SpendMoney(excess);
 }
 
 void CBotHomeObj::Update(float dt) {

@@ -31,10 +31,10 @@ public:
     void SetSelectState(EObjectSelectType kind) override;
     void SetBuildCost(const SMoney& cost) override;
     // The home never works itself: an order on it does nothing.
-    virtual bool TryOrder(bool showTick);
+    bool TryOrder(bool showTick) override;
     // A worker walks in: its goods are credited (when the difficulty says
     // so) and its slot lit. Always true.
-    virtual bool OnWorkerArrive(CWorker* worker);
+    bool OnWorkerArrive(CWorker* worker) override;
     void ShowToolTip(IChildable* tip) override;
     void ShowSelector() override {}
     void HideSelector() override {}
@@ -156,7 +156,7 @@ private:
     };
 
     void FindTargets();
-    // Sets the five raw goods to 100 by adding what is missing.
+    // Sets the five raw goods to 100.
     void TopUp();
     void OrderWork(CGameObject* target, CWorker* worker);
 

@@ -26,8 +26,10 @@
 #include "game/main/first_screens.h"
 #include "game/main/game_globals.h"
 #include "gameobjects/cursor_layer.h"
+#include "gameobjects/level.h"
 #include "gameobjects/menu_music_layer.h"
 #include "gameobjects/root_layer.h"
+#include "gameobjects/sort_layer.h"
 #include "gameobjects/task_queue.h"
 #include "frontend/options_menu.h"
 
@@ -128,6 +130,21 @@ vec2 DecodePosition(intptr_t b) {
     return vec2(float(x), float(y));
 }
 
+// A level folder named on the command line ("level1") is played at once,
+// on the medium difficulty; other level arguments go to the main menu.
+static bool StartNamedLevel(const std::string& name) {
+    if (!CLevel::IsValidLevelName(name)) return false;
+    if (GameLinks().activateGameLevel) GameLinks().activateGameLevel();
+    CLevel::ActivateGameLevel();
+    CLevel::SetCommandLineLevel(name);
+    CLevel::ApplyDifficulty(1);
+    CLevel* level = CLevel::GetGameLevel();
+    if (!level->Load(name, false) || !level->IsLoaded()) return false;
+    // No goals scroll to close first: the objects take the pointer now.
+    if (auto* objects = CRootLayer::Get()->m_curObjects) objects->SetMouseEnable(true);
+    return true;
+}
+
 SGameLinks GameDefaultLinks() {
     SGameLinks links;
     links.setVolume = ManagerVolume;
@@ -206,7 +223,9 @@ void GameInit() {
     Cursor()->SetCustomCursor(options.useGameMouse);
     CMenuMusicLayer::Get();
 
-    if (!g_levelArgument.empty()) {
+    if (!g_levelArgument.empty() && StartNamedLevel(g_levelArgument)) {
+        LogMessage("Level %s started from the command line", g_levelArgument.c_str());
+    } else if (!g_levelArgument.empty()) {
         if (GameLinks().activateGameLevel) GameLinks().activateGameLevel();
         new CMainMenu();
         SGameLinks& links = GameLinks();

@@ -65,6 +65,7 @@ protected:
 };
 
 TEST_F(DemoLevelTest, AClickSendsAWorkerAndItsGoodsComeHome) {
+    CLevel::ApplyDifficulty(1);
     ASSERT_TRUE(level->Load("level1", false));
     // Play begins: the objects take the pointer.
     root->m_curObjects->SetMouseEnable(true);
@@ -100,6 +101,8 @@ TEST_F(DemoLevelTest, AClickSendsAWorkerAndItsGoodsComeHome) {
     expected["Log"] += logs;
     EXPECT_EQ(Text(expected), Text(*level->GetMoney()));
     EXPECT_TRUE(worker->GetCargo().IsEmpty());
+    // Nothing went wrong on the way.
+    for (const auto& b : boxes.Boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "gameobjects/game_object.h"
 #include "gameobjects/worker.h"
 
+#include <algorithm>
+
 namespace level_test {
 namespace {
 
@@ -108,6 +110,31 @@ TEST_F(RouteTest, ABlockedWayIsRefusedAndShownInDotsWhiteUpToTheBlockerAndRedAft
     // The home itself is never refused as blocked.
     CGraf::Get(Game())->ConnectObject(&rock, 1);
     EXPECT_NE(Game()->FindRoute(&route, Game()->GetHomeObject(), &worker, nullptr, false), CLevel::kWayBlocked);
+    CGraf::Get(Game())->DisconnectObject(&rock);
+}
+
+TEST_F(RouteTest, AWorkerStandingWhereTheWayIsBlockedStillWalksHome) {
+    // The man walks towards the mill and is stopped on point 2.
+    CPath route;
+    CWorker* worker = nullptr;
+    ASSERT_EQ(Game()->FindRoute(&route, Obj("Mill"), &worker, nullptr, false), CLevel::kRouteFound);
+    man->Go(Obj("Mill"), route, SMoney());
+    for (int i = 0; i < 400 && man->GetRoutePoint().x < 279.8f; ++i) {
+        const float left = 280 - man->GetRoutePoint().x;
+        Frame(std::min(0.05f, left / man->GetSpeed()));
+    }
+    ASSERT_NEAR(man->GetRoutePoint().x, 280, 0.3f);
+    Rock rock;
+    CGraf::Get(Game())->ConnectObject(&rock, 2);
+    EXPECT_EQ(Game()->FindRoute(&route, Obj("Mill"), &worker, nullptr, false), CLevel::kWayBlocked)
+        << "from home the mill lies behind the rock";
+
+    CWorker* given = man;
+    CPath home;
+    EXPECT_EQ(Game()->FindRoute(&home, Game()->GetHomeObject(), &given, nullptr, false), CLevel::kRouteFound);
+    ASSERT_FALSE(home.IsEmpty());
+    EXPECT_EQ(home.GetPoints().back(), vec2(100, 100));
+    EXPECT_NEAR(home.GetLength(), 180, 0.5f);
     CGraf::Get(Game())->DisconnectObject(&rock);
 }
 

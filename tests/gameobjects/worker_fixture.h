@@ -32,6 +32,9 @@ protected:
     void SetUp() override {
         ObjectTest::SetUp();
         dir.Write("data/settings.ini", "[worker]\r\nart=pers\r\nspeed=100\r\n");
+        // The pictures of the objects below, in the (unnamed) level's folder.
+        layers_test::WritePicture(dir.Path("house.tga"), 100, 60, 0xFF808080u);
+        layers_test::WritePicture(dir.Path("roof.tga"), 100, 60, 0xFF4060A0u);
         CWorker::ResetSharedSpeed();
         CWorkerTaskQueue::Get()->Clear();
         CWorkerTaskQueue::Get()->SetQueueMode(false);
@@ -56,9 +59,11 @@ protected:
     }
 
     // An object of the level from its element, attached to a graph point.
-    CGameObject* AddObject(const std::string& type, const std::string& name, int point, const std::string& inner) {
+    CGameObject* AddObject(const std::string& type, const std::string& name, int point, const std::string& inner,
+                           vec2 pos = vec2(0, 0)) {
         const std::string xml = "<Object type=\"" + type + "\" name=\"" + name + "\" connectTo=\"" +
-                                std::to_string(point) + "\">" + inner +
+                                std::to_string(point) + "\" posX=\"" + std::to_string(int(pos.x)) + "\" posY=\"" +
+                                std::to_string(int(pos.y)) + "\">" + inner +
                                 "<State name=\"idle\" type=\"Sprite\" path=\"house.tga\" ActiveBy=\"Start\" ID=\"0\"/>"
                                 "<State name=\"working\" type=\"Sprite\" path=\"roof.tga\" ActiveBy=\"PersInto\" "
                                 "WorkTime=\"1\" ID=\"1\" NextState=\"0\" GroupIndex=\"1\"/>"
