@@ -86,6 +86,21 @@ TEST_P(HudPixelTest, BarCornerSlotsAndClockStandWhereTheLayoutPutsThem) {
     EXPECT_FALSE(Dark(At(frame, w / 2 - 40, 768 - 30))) << "quest panel";
 }
 
+TEST_P(HudPixelTest, NightTintsTheLevelBlueOnceTheGoldTimeIsOver) {
+    const int w = GetParam();
+    MakeHud(Money({{"Gold", 0}}), Money({{"Gold", 100}}), 2, 20);
+    StartLevel();
+    Run(1);
+    EXPECT_EQ(At(Frame(), w / 2, 400), 0xFF000000u) << "day";
+    Run(7);
+    const std::vector<uint32_t> frame = Frame();
+    if (const char* shots = std::getenv("HUD_SCREENSHOT_DIR"))
+        writeFile(std::string(shots) + "/hud_night_" + std::to_string(w) + ".png",
+                  makeArgbPng(w, 768, [&](int x, int y) { return At(frame, x, y); }));
+    // The cover (0, 0, 0.2) at 0.4 over black.
+    EXPECT_TRUE(Near(At(frame, w / 2, 400), 0xFF000014u)) << std::hex << At(frame, w / 2, 400);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, HudPixelTest, testing::Values(1024, 1366));
 
 }  // namespace
