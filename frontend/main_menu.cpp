@@ -7,6 +7,7 @@
 #include "framework/action_modifier.h"
 #include "framework/draw_object.h"
 #include "framework/faid.h"
+#include "framework/log.h"
 #include "framework/sound_manager.h"
 #include "framework/sound_table.h"
 #include "framework/text_label_bm.h"
@@ -48,7 +49,10 @@ CAction InputOn(IChildable* node, bool on) {
 // so that the game goes on.
 void StartCommandLineLevel(std::string name) {
     CLevel* level = CLevel::GetCurrent();
-    if (level->Load(name, false) && level->IsLoaded()) return;
+    if (level->Load(name, false) && level->IsLoaded()) {
+        LogMessage("Level %s started from the command line", name.c_str());
+        return;
+    }
     CLevel::SetCommandLineLevel("");
     new CMainMenu();
 }

@@ -11,7 +11,9 @@ pid=$!
 if ! wait_log "$pid" 'GameInit end'; then
   kill -KILL "$pid" 2>/dev/null; echo "the game did not finish its start-up"; cat "$work/debug.txt"; exit 1
 fi
-sleep 2
+# The main menu starts the level behind a fade; an unknown one leaves the
+# menu up.
+if [ "$expect" = started ]; then wait_log "$pid" "Level $name started from the command line"; else sleep 2; fi
 kill -0 "$pid" 2>/dev/null || { wait "$pid"; echo "the game ended on its own with status $?"; exit 1; }
 kill -TERM "$pid"
 if ! wait_end "$pid"; then

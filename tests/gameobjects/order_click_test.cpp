@@ -37,9 +37,9 @@ protected:
             <sound name="ClickDisabledInvalid" file="click_disabled.wav"/>
         </sounds>)");
         AddHome();
-        mill = AddObject("bgObjGame", "Mill", 2, "<Workers Man=\"1\"/><Pay Gold=\"10\"/><Profit Flour=\"3\"/>",
+        mill = AddObject("building", "Mill", 2, "<Workers Man=\"1\"/><Pay Gold=\"10\"/><Profit Flour=\"3\"/>",
                          vec2(400, 300));
-        tower = AddObject("bgObjGame", "Tower", 3, "<Workers Man=\"1\"/><Pay Gold=\"80\" Stone=\"2\"/>",
+        tower = AddObject("building", "Tower", 3, "<Workers Man=\"1\"/><Pay Gold=\"80\" Stone=\"2\"/>",
                           vec2(600, 300));
         level->InitMoney(Goods("Gold", 50));
         man = level->AddWorker(0, false);
@@ -130,7 +130,7 @@ TEST_F(OrderClickTest, RefusalsShowACrossASoundAndOneTooltipASecond) {
 
     // No free worker: the tooltip names the kinds the object needs.
     ASSERT_TRUE(mill->TryOrder(true));
-    CGameObject* well = AddObject("bgObjGame", "Well", 3, "<Workers Man=\"1\"/>");
+    CGameObject* well = AddObject("building", "Well", 3, "<Workers Man=\"1\"/>");
     EXPECT_FALSE(well->TryOrder(true));
     EXPECT_EQ("tooltip_no_workers/1", orderHooks.tips.back());
     EXPECT_EQ(1, Marks(well));
@@ -174,7 +174,7 @@ TEST_F(OrderClickTest, AClickActivatesTheClickStateExceptForTheJumpingPenguinInI
         "<State name=\"wave\" type=\"Sprite\" path=\"house.tga\" ActiveBy=\"Click\" ID=\"12\" GroupIndex=\"4\"/>";
     float x = 650;
     for (const char* name : {"Penguin jump_in_0", "Penguin"}) {
-        CGameObject* p = AddObject("bgObjGame", name, 3, "<Workers Man=\"1\"/>" + states, vec2(x, 450));
+        CGameObject* p = AddObject("building", name, 3, "<Workers Man=\"1\"/>" + states, vec2(x, 450));
         x += 150;
         p->SetState(3);
         ASSERT_EQ(3, p->GetState());

@@ -15,8 +15,8 @@ protected:
     void SetUp() override {
         WorkerTest::SetUp();
         home = AddHome();
-        mill = AddObject("bgObjGame", "Mill", 2, "<Workers Man=\"1\"/><Pay Gold=\"10\"/><Profit Flour=\"3\"/>");
-        well = AddObject("bgObjGame", "Well", 3, "<Workers Man=\"1\"/><Pay Gold=\"5\"/><Profit Water=\"2\"/>");
+        mill = AddObject("building", "Mill", 2, "<Workers Man=\"1\"/><Pay Gold=\"10\"/><Profit Flour=\"3\"/>");
+        well = AddObject("building", "Well", 3, "<Workers Man=\"1\"/><Pay Gold=\"5\"/><Profit Water=\"2\"/>");
         level->InitMoney(Goods("Gold", 50));
         man = level->AddWorker(0, false);
     }
@@ -157,7 +157,7 @@ TEST_F(OrdersTest, QueueRefusesADuplicateAndRefundsWhatItDrops) {
 }
 
 TEST_F(OrdersTest, TasksGoByWorkerKindAndOnlyTheFirstWaitingOneIsOfferedOnTheWay) {
-    CGameObject* dairy = AddObject("bgObjGame", "Dairy", 3, "<Workers Woman=\"1\"/>");
+    CGameObject* dairy = AddObject("building", "Dairy", 3, "<Workers Woman=\"1\"/>");
     CWorker* woman = level->AddWorker(1, false);
     ASSERT_TRUE(Queue()->AddTask(dairy, SMoney()));
     ASSERT_TRUE(Queue()->AddTask(mill, SMoney()));
@@ -174,7 +174,7 @@ TEST_F(OrdersTest, TasksGoByWorkerKindAndOnlyTheFirstWaitingOneIsOfferedOnTheWay
 }
 
 TEST_F(OrdersTest, GoodsInHandOrAPaidOrderMeanHomeFirstOtherwiseStraightThere) {
-    CGameObject* fence = AddObject("bgObjGame", "Fence", 1, "<Workers Man=\"1\"/>");
+    CGameObject* fence = AddObject("building", "Fence", 1, "<Workers Man=\"1\"/>");
     struct Case {
         CGameObject* from;
         SMoney price;
@@ -207,7 +207,7 @@ TEST_F(OrdersTest, GoodsInHandOrAPaidOrderMeanHomeFirstOtherwiseStraightThere) {
 
 TEST_F(OrdersTest, AWorkerGoingStraightToAQueuedOrderCarriesWhatItPaid) {
     SetQueueMode(true);
-    CGameObject* fence = AddObject("bgObjGame", "Fence", 1, "<Workers Man=\"1\"/>");
+    CGameObject* fence = AddObject("building", "Fence", 1, "<Workers Man=\"1\"/>");
     ASSERT_TRUE(fence->TryOrder(true));
     ASSERT_TRUE(Queue()->AddTask(well, SMoney()));    // an order that paid nothing
     StepUntil([&] { return man->GetTarget() == well; });
@@ -221,7 +221,7 @@ TEST_F(OrdersTest, AWorkerGoingStraightToAQueuedOrderCarriesWhatItPaid) {
 
 TEST_F(OrdersTest, AQueuedOrderWithoutAWayIsDroppedAndRefunded) {
     const int island = CGraf::Get(level)->AddPoint(vec2(900, 700));
-    CGameObject* hut = AddObject("bgObjGame", "Hut", island, "<Workers Man=\"1\"/><Pay Gold=\"7\"/>");
+    CGameObject* hut = AddObject("building", "Hut", island, "<Workers Man=\"1\"/><Pay Gold=\"7\"/>");
     SetQueueMode(true);
     ASSERT_TRUE(Queue()->AddTask(hut, Goods("Gold", 7)));
     hut->SetBusy(true);
@@ -236,14 +236,14 @@ TEST_F(OrdersTest, AQueuedOrderWithoutAWayIsDroppedAndRefunded) {
 
 TEST_F(OrdersTest, QueueModeWithoutAnyWorkerOfTheKindRefuses) {
     SetQueueMode(true);
-    CGameObject* dairy = AddObject("bgObjGame", "Dairy", 3, "<Workers Woman=\"1\"/><Pay Gold=\"5\"/>");
+    CGameObject* dairy = AddObject("building", "Dairy", 3, "<Workers Woman=\"1\"/><Pay Gold=\"5\"/>");
     EXPECT_FALSE(dairy->TryOrder(true));
     EXPECT_EQ(50, Gold());
     EXPECT_FALSE(Queue()->Contains(dairy));
 }
 
 TEST_F(OrdersTest, AnOrderThePurseCannotPayIsRefusedWithNothingPaid) {
-    CGameObject* tower = AddObject("bgObjGame", "Tower", 3, "<Workers Man=\"1\"/><Pay Gold=\"80\" Stone=\"2\"/>");
+    CGameObject* tower = AddObject("building", "Tower", 3, "<Workers Man=\"1\"/><Pay Gold=\"80\" Stone=\"2\"/>");
     EXPECT_FALSE(tower->TryOrder(true));
     EXPECT_EQ(50, Gold());
     EXPECT_FALSE(man->IsWalking());

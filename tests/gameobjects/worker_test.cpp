@@ -55,7 +55,7 @@ protected:
         }
         WriteManAnims({"walk_empty", "walk_log", "walk_bag"}, {0, 90, 180, 270}, idles);
         home = AddHome();
-        target = AddObject("bgObjGame", "Well", 2, "<Workers Man=\"1\"/>");
+        target = AddObject("building", "Well", 2, "<Workers Man=\"1\"/>");
     }
     // A man of the level, at home.
     CWorker* MakeWorker() { return level->AddWorker(0, false); }
@@ -158,7 +158,7 @@ TEST_F(WorkerAnimTest, IdleEndIsHeardOnceAndLeavesWithTheAnimation) {
 
 TEST_F(WorkerTest, WithoutAnimationsTheWorkerStillWalksAndArrives) {
     AddHome();
-    CGameObject* well = AddObject("bgObjGame", "Well", 3, "<Workers Man=\"1\"/>");
+    CGameObject* well = AddObject("building", "Well", 3, "<Workers Man=\"1\"/>");
     CWorker* w = level->AddWorker(0, false);
     CPath route;
     CWorker* given = w;

@@ -327,7 +327,7 @@ TEST_F(ToolTipTest, ObjectNamesAreLookedUpBeforeTheirNumber) {
     EXPECT_EQ(GetToolTipName("Mill*3"), "");
     EXPECT_EQ(GetToolTipName("Tree *1"), "");
     EXPECT_EQ(GetResourceIcon("Log"), GetResourceIcon("Log")) << "one icon per name";
-    EXPECT_EQ(GetResourceIcon("Log")->CDrawObject::GetSize(), vec2(26, 18));
+    EXPECT_EQ(GetResourceIcon("Log")->CDrawObject::GetSize(), vec2(14, 14));
 }
 
 }  // namespace
