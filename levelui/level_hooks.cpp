@@ -8,7 +8,6 @@
 #include "levelui/level_links.h"
 #include "levelui/try_again_menu.h"
 #include "levelui/end_level_menu.h"
-#include "levelui/hud.h"
 #include "levelui/start_goals.h"
 
 namespace {

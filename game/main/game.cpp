@@ -38,7 +38,9 @@
 #include "frontend/splash_screen.h"
 #include "frontend/options_menu.h"
 #include "gameobjects/market_deal.h"
+#include "levelui/hud.h"
 #include "levelui/in_game_menu.h"
+#include "levelui/level_hooks.h"
 #include "levelui/level_links.h"
 #include "levelui/market_menu.h"
 
@@ -154,6 +156,7 @@ SGameLinks GameDefaultLinks() {
     links.setQueueMode = [](bool on) { CWorkerTaskQueue::Get()->SetQueueMode(on); };
     // The menu adds itself to the scene, which owns it.
     links.openGameMenu = [] { new CInGameMenu(); };
+    links.hudIsPaused = [] { return HUD::Get()->IsClockPaused(); };
     return links;
 }
 
@@ -202,6 +205,8 @@ void GameInit() {
     LinkFrontDialogsToLevel();
     LinkLevelToDialogs();
     SetMarketScreenOpener(&CMarketMenu::Open);
+    // The game world reaches the HUD, tooltips and level dialogs through these.
+    CLevelHooks::Get();
     std::srand(unsigned(std::time(nullptr)));
 
     const SGameOptions options = ReadGameOptions();
@@ -357,8 +362,11 @@ void GameMouseMove(int buttons, intptr_t b) {
 }
 
 void GameDone() {
-    // The scene holds sprites, targets and sounds: it goes first.
+    // The scene holds sprites, targets and sounds: it goes first, the HUDs
+    // (kept for the run, listed in it) and the level's screens before it.
     CSceneRoot::SetRoot(nullptr);
+    HUD::FreeAll();
+    CLevelHooks::Free();
     CRootLayer::Free();
     CMenuMusicLayer::Free();
     grDone(false);
