@@ -46,7 +46,9 @@ TEST_F(BackObjectTest, DecorationsTakeNoOrdersNoTintAndSortByTheirBottom) {
         obj->SetSelectState(kSelectRefused);
         EXPECT_EQ(obj->GetSelectState(), kSelectNone);
         // Water decorations are drawn by the water pass and sort with nothing.
-        if (std::string(type) != "bgWithWater") EXPECT_EQ(obj->GetSortKey(), 40 + 60) << "its y plus its height";
+        if (std::string(type) != "bgWithWater") {
+            EXPECT_EQ(obj->GetSortKey(), 40 + 60) << "its y plus its height";
+        }
     }
 }
 
