@@ -38,12 +38,6 @@ def save_png(out, rel, image):
     out._put(rel, buf.getvalue())
 
 
-def save_jpeg(out, rel, image):
-    buf = io.BytesIO()
-    image.convert("RGB").save(buf, "JPEG", quality=90)
-    out._put(rel, buf.getvalue())
-
-
 def down(image):
     return image.resize((image.width // SS, image.height // SS), Image.LANCZOS)
 
@@ -424,7 +418,7 @@ def make(out):
     out.text(os.path.join(DATA, "Particles", "tornado.pyro"), TORNADO_PYRO)
     out.text(os.path.join(MAP, "rain.pyro"), MAP_RAIN_PYRO)
     out.text(os.path.join(MAP, "snow.pyro"), MAP_SNOW_PYRO)
-    save_jpeg(out, os.path.join(LOADING, "loading.jpg"), loading_background())
+    out.jpeg(os.path.join(LOADING, "loading.jpg"), loading_background())
     save_png(out, os.path.join(LOADING, "left.png"), side_panel(False))
     save_png(out, os.path.join(LOADING, "right.png"), side_panel(True))
     save_png(out, os.path.join(LOADING, "progress.png"), bar(True))

@@ -78,10 +78,7 @@ def farewell():
     for x in (180, 640, 1240):
         c.rect(x - 6, 560, x + 6, 610, P["wood_dark"])
         c.ellipse(x, 535, 36, 40, darker(P["leaf"], 0.2), edge=P["ink"])
-    img = c.finish(outline=1.4, shadow=False).convert("RGB")
-    buf = io.BytesIO()
-    img.save(buf, "JPEG", quality=88)
-    return buf.getvalue()
+    return c.finish(outline=1.4, shadow=False)
 
 
 # -- market -------------------------------------------------------------------
@@ -184,7 +181,7 @@ def make(out):
     out.png(MENU + "scrolls/huge_scroll.png", scroll(500, 600))
     out.png(MENU + "scrolls/small_scroll.png", scroll(500, 350))
     out.png(MENU + "exitmenu/bg.png", panel(460, 250))
-    out._put(MENU + "exit/exit.jpg", farewell())
+    out.jpeg(MENU + "exit/exit.jpg", farewell(), quality=88)
     out.png(MARKET + "hero_bg.png", person(False))
     out.png(MARKET + "trader_bg.png", person(True))
     out.png(MARKET + "baloon.png", balloon())

@@ -120,12 +120,6 @@ def landscape(sky, hill, water, houses):
     return c.finish(outline=0, shadow=False).convert("RGB")
 
 
-def jpeg(image):
-    buf = io.BytesIO()
-    image.save(buf, "JPEG", quality=88, optimize=False, progressive=False)
-    return buf.getvalue()
-
-
 def make(out):
     out.png(os.path.join(MENU, "scrolls/big_scroll.png"), big_scroll())
     out.png(os.path.join(MENU, "scrolls/header.png"), header())
@@ -139,4 +133,4 @@ def make(out):
         "level2": ((200, 150, 110), P["leaf"], (70, 110, 150), [(40, 126), (250, 118), (320, 120), (350, 128)]),
     }
     for name, (sky, hill, water, houses) in views.items():
-        out.raw(os.path.join(LEVELS, name, "start_pic.jpg"), jpeg(landscape(sky, hill, water, houses)))
+        out.jpeg(os.path.join(LEVELS, name, "start_pic.jpg"), landscape(sky, hill, water, houses), quality=88)
