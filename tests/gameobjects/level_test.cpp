@@ -1,8 +1,10 @@
 #include "tests/gameobjects/level_fixture.h"
 
+#include "framework/sound_manager.h"
 #include "gameobjects/factory.h"
 #include "gameobjects/game_object.h"
 #include "gameobjects/sort_layer.h"
+#include "gameobjects/worker.h"
 
 namespace level_test {
 namespace {
@@ -141,6 +143,79 @@ TEST_F(LevelTest, ObjectsAreFoundByNameAndSourcesOfAResourceBlink) {
     EXPECT_EQ(level->GetObject(0), level->FindObject("Mill"));
     EXPECT_EQ(level->GetObject(3), nullptr);
     EXPECT_EQ(level->GetObject(-1), nullptr);
+}
+
+TEST_F(LevelTest, BuildingSoundsStopAndPlayAgainAndTheBackgroundCanBeLeftAlone) {
+    WriteSettings();
+    WriteLevel("level3", R"(<LevelTime gold="10"/><GameObjects>
+        <Object type="factory" name="Mill"><State ActiveBy="Start" type="Sprite" path="/../../Decoration/tick.png" SoundFile="FactoryWorkDone"/></Object>
+        <Object type="factory" name="bg"><State ActiveBy="Start" type="Sprite" path="/../../Decoration/tick.png" SoundFile="FactoryWorkDone"/></Object>
+        <Object type="bgObject" name="Tree"><State ActiveBy="Start" type="Sprite" path="/../../Decoration/tick.png" SoundFile="FactoryWorkDone"/></Object>
+      </GameObjects>)");
+    CLevel* level = Game();
+    level->StopBuildingSounds(true, false);    // nothing loaded: nothing to do
+    ASSERT_TRUE(level->Load("level3", true));
+    level->LoadLevelData(nullptr);
+    while (level->LoadNextObject(nullptr)) {
+    }
+    CSoundPlayer* mill = level->FindObject("Mill")->GetStateSound();
+    CSoundPlayer* bg = level->FindObject("bg")->GetStateSound();
+    CSoundPlayer* tree = level->FindObject("Tree")->GetStateSound();
+    ASSERT_TRUE(mill && bg && tree);
+    for (CSoundPlayer* p : {mill, bg, tree}) p->Play();
+
+    level->StopBuildingSounds(true, true);
+    EXPECT_FALSE(mill->IsPlaying());
+    EXPECT_FLOAT_EQ(mill->GetFadeTime(), 1.0f);
+    EXPECT_TRUE(bg->IsPlaying()) << "the background named bg is left alone";
+    EXPECT_TRUE(tree->IsPlaying()) << "only buildings are silenced";
+
+    level->StopBuildingSounds(true, false);
+    EXPECT_FALSE(bg->IsPlaying());
+    level->StopBuildingSounds(false, false);
+    EXPECT_TRUE(mill->IsPlaying());
+    EXPECT_TRUE(bg->IsPlaying());
+    EXPECT_FLOAT_EQ(mill->GetFadeTime(), 0.0f);
+}
+
+TEST_F(LevelTest, AWorkerJoiningInQueueModeTakesTheWaitingOrderAndLeavesWhenRemoved) {
+    WriteSettings();
+    WriteLevel("level3", R"(<LevelTime gold="10"/><Graf><Points><Point X="100" Y="100"/><Point X="300" Y="100"/></Points>
+        <Connections><Connect first="0" second="1"/></Connections></Graf><GameObjects>
+        <Object type="home" name="Home" connectTo="0"><Profit Gold="20"/><State ActiveBy="Start" type="Sprite" path="/../../Decoration/tick.png" SoundFile="FactoryWorkDone"/></Object>
+        <Object type="factory" name="Mill" connectTo="1"><Workers Man="1"/><Pay Gold="5"/><State ActiveBy="Start" type="Sprite" path="/../../Decoration/tick.png" SoundFile="FactoryWorkDone"/></Object>
+      </GameObjects>)");
+    CLevel* level = Game();
+    ASSERT_TRUE(level->Load("level3", false));
+    CWorker* first = level->GetWorkers()[0];
+    CGameObject* mill = level->FindObject("Mill");
+    CWorkerTaskQueue* queue = CWorkerTaskQueue::Get();
+    queue->SetQueueMode(true);
+    SMoney price;
+    price["Gold"] = 5;
+    ASSERT_TRUE(queue->AddTask(mill, price));
+    EXPECT_EQ((*level->GetMoney())["Gold"], 15) << "paid when queued";
+
+    CWorker* second = level->AddWorker(CWorker::kMan, false);
+    ASSERT_EQ(level->GetWorkers().size(), 2u);
+    EXPECT_EQ(second->GetParent(), root->m_objects[0]);
+    EXPECT_FALSE(queue->Contains(mill));
+    EXPECT_TRUE(second->IsWalking());
+    EXPECT_EQ(second->GetTarget(), mill);
+    EXPECT_FALSE(first->IsWalking());
+    EXPECT_EQ((*level->GetMoney())["Gold"], 15) << "not paid twice";
+
+    EXPECT_TRUE(level->CancelWorkersTo(mill));
+    EXPECT_FALSE(level->CancelWorkersTo(mill)) << "no one else is on the way";
+
+    CWorker stranger(CWorker::kMan, vec2(0, 0), false);
+    level->RemoveWorker(&stranger);
+    EXPECT_EQ(level->GetWorkers().size(), 2u) << "a worker the level does not list changes nothing";
+    const int id = second->GetId();
+    level->RemoveWorker(second);
+    EXPECT_EQ(level->GetWorkers(), std::vector<CWorker*>{first});
+    Frame(0);
+    EXPECT_FALSE(IChildable::IsAlive(id));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ import dialogs  # noqa: E402
 import effects  # noqa: E402
 import gallery  # noqa: E402
 import goods  # noqa: E402
+import hud  # noqa: E402
 import layers  # noqa: E402
 import logo  # noqa: E402
 import marks  # noqa: E402
@@ -38,7 +39,7 @@ import people  # noqa: E402
 import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics]
+FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, hud]
 
 
 def contact_sheet(root, files, path):

@@ -157,6 +157,35 @@ bool WriteDemo(const std::filesystem::path& data) {
         for (int i = 0; i < 3; ++i) AddNote(t, i * 260, i == 2 ? 700 : 300, Midi(notes[i]), Midi(notes[i]), 0.3, 2.5);
     }
 
+    // The level's HUD.
+    {
+        Track& t = add("level_start.wav");
+        const int notes[] = {60, 67, 72};
+        for (int i = 0; i < 3; ++i) AddNote(t, i * 110, 260, Midi(notes[i]), Midi(notes[i]), 0.3, 3.5);
+    }
+    {
+        Track& t = add("goal_done.wav");
+        AddNote(t, 0, 140, Midi(76), Midi(76), 0.3, 3.0);
+        AddNote(t, 120, 320, Midi(83), Midi(83), 0.3, 3.0);
+    }
+    AddNote(add("goal_border.wav"), 0, 400, 900, 1800, 0.2, 3.0, 0.0);
+    AddNote(add("amber_in_place.wav"), 0, 260, Midi(84), Midi(84), 0.3, 4.0, 0.5);
+    {
+        Track& t = add("all_goals_done.wav");
+        const int notes[] = {67, 72, 76, 79};
+        for (int i = 0; i < 4; ++i) AddNote(t, i * 120, i == 3 ? 700 : 240, Midi(notes[i]), Midi(notes[i]), 0.3, 3.0);
+    }
+    {
+        Track& t = add("gold_time_out.wav");
+        AddNote(t, 0, 500, Midi(67), Midi(62), 0.3, 2.0, 0.6);
+        AddNote(t, 450, 900, Midi(55), Midi(55), 0.25, 2.5, 0.6);
+    }
+    {
+        Track& t = add("ambient_night.wav");
+        for (int i = 0; i < 6; ++i) AddNote(t, i * 500, 80, 4200 - i % 2 * 300, 4000, 0.06, 6.0, 0.0);
+        AddNoise(t, 0, 3000, 0.05, 17);
+    }
+
     bool ok = true;
     for (const Effect& e : effects) ok &= Save(dir / e.file, soundgen::Wav(soundgen::AsBytes(Samples(e.track)), 1, kDemoRate, 16));
     ok &= Save(dir / "level_completed.ogg", soundgen::EncodeOgg(Samples(LevelCompleted()), 1, kDemoRate));

@@ -1,0 +1,46 @@
+#pragma once
+// The level interface's side of the game world's hooks: game objects reach
+// the HUD (and, through the same object, the bonus bar, tooltips and
+// tutorial) here, and the HUD reaches the screens it opens but does not
+// build. One instance, registered with SetObjectHooks when the first HUD
+// is made.
+
+#include "gameobjects/object_hooks.h"
+
+class CLayer;
+
+class CLevelHooks : public IObjectHooks {
+public:
+    // Made and registered on the first call.
+    static CLevelHooks& Get();
+    // Unregisters and deletes it (at shutdown and between tests).
+    static void Free();
+
+    // Game objects to the HUD of the current level.
+    void RegisterResources(const SMoney& amount) override;
+    void AddDestination(CGameObject* obj, int state, const std::string& textId, bool crystal) override;
+    void OnObjectState(CGameObject* obj, int state) override;
+
+    // The level to the HUD: its purse, goals and times.
+    void DeliverResources(const SMoney& amount, CGameObject* from) override;
+    void SetResources(const SMoney& amount) override;
+    void AddResources(const SMoney& amount) override;
+    void SubtractResources(const SMoney& cost) override;
+    void SetGoals(const SMoney& goals) override;
+    void SetGoldTime(float goldTime, float timeLimit) override;
+    void RunHudAction(CAction action) override;
+    void ResetHud() override;
+
+    // The HUD to the screens around it; each answers as if absent until
+    // that screen is built.
+    // The level's bonus bar, or null.
+    CLayer* GetBonusBar();
+    void StartBonusBar();
+    void StartBonusCharging();
+    // The tooltip of a resource slot and of the clock, or null; the tooltip
+    // layer owns them and HideToolTip hides them.
+    IChildable* ShowResourceToolTip(const std::string& resource, vec2 pos, vec2 size);
+    IChildable* ShowClockToolTip(vec2 pos, vec2 size);
+    // The pause menu over the level.
+    void OpenGameMenu();
+};

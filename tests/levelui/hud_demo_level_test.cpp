@@ -1,0 +1,112 @@
+// A demo level loaded from the game's data, played headless through its
+// HUD: the level's loader fills the HUD through the hooks, the first click
+// starts the clock, and the level ends once, won by its goods or lost by
+// its time.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/sys_window.h"
+#include "engine/graphics/sprite.h"
+#include "framework/ini_value.h"
+#include "framework/scene_root.h"
+#include "gameobjects/game_object.h"
+#include "gameobjects/level.h"
+#include "gameobjects/root_layer.h"
+#include "gameobjects/sort_layer.h"
+#include "levelui/hud.h"
+#include "levelui/level_hooks.h"
+#include "platform/window/message_box.h"
+#include "tests/engine/renderer_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HudDemoLevelTest : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        std::srand(7);
+        fs::create_directory_symlink(GAME_SOURCE_DIR "/data/data", dir.Path("data"));
+        fs::copy_file(GAME_SOURCE_DIR "/data/game.ini", dir.Path("game.ini"));
+        CIniValue::ForgetCachedValues();
+        Open(1228, 768);
+        root = CRootLayer::Get();
+        root->ShowGameLevel();
+        CSceneRoot::SetRoot(root);
+        level = CLevel::GetGameLevel();
+        hud = HUD::Get(level);
+        hud->m_endEvent.AddFunc(this, &HudDemoLevelTest::OnEnd);
+        ASSERT_TRUE(level->Load("level1", false));
+        Step(0.1f);
+    }
+    void TearDown() override {
+        level->Clear();
+        CLevel::FreeInstances();
+        HUD::FreeAll();
+        CLevelHooks::Free();
+        CSceneRoot::SetRoot(nullptr);
+        CRootLayer::Free();
+        g_grSpriteTable.DeleteAll();
+        CIniValue::ForgetCachedValues();
+        RendererTest::TearDown();
+    }
+    void Step(float seconds) {
+        for (int i = 0; i < int(seconds * 16 + 0.5f); ++i) CSceneRoot::Get()->Update(0.0625f);
+    }
+    // The first click, on open ground.
+    void Start() { CSceneRoot::Get()->DispatchMouseDown(kSysButtonLeft, vec2(600, 740)); }
+    void OnEnd(HUD::EEndType result, void*, void*) { ends.push_back(int(result)); }
+
+    plat::MessageBoxRecorder boxes;
+    CRootLayer* root = nullptr;
+    CLevel* level = nullptr;
+    HUD* hud = nullptr;
+    std::vector<int> ends;
+};
+
+TEST_F(HudDemoLevelTest, TheLoaderFillsTheHudAndTheGoodsWinTheLevel) {
+    ASSERT_TRUE(hud->IsStarted()) << "the first frame with a home builds the HUD";
+    const SMoney goals = hud->GetGoalNeeds();
+    EXPECT_FALSE(goals.IsEmpty());
+    EXPECT_EQ(hud->GetStock().find("Gold")->second, level->GetMoney()->find("Gold")->second);
+    EXPECT_GT(hud->GetGoldTimeLeft(), 0);
+    EXPECT_GT(hud->GetLevelTime(), hud->GetGoldTimeLeft());
+    EXPECT_TRUE(hud->IsWaitingForClick());
+
+    Start();
+    EXPECT_FALSE(hud->IsWaitingForClick());
+    Step(10);
+    EXPECT_LT(hud->GetTimeLeft(), hud->GetLevelTime());
+    // The goods of the goals come home, as workers bring them.
+    level->AddMoney(goals, nullptr);
+    EXPECT_TRUE(hud->IsClockPaused());
+    Step(5);
+    EXPECT_EQ(ends, std::vector<int>{HUD::kWon});
+    EXPECT_TRUE(level->IsInGoldTime()) << "won within the gold time";
+    Step(hud->GetLevelTime());
+    EXPECT_EQ(ends.size(), 1u);
+}
+
+TEST_F(HudDemoLevelTest, TheLevelTimeRunsOutAfterTheNight) {
+    Start();
+    Step(hud->GetGoldTimeLeft() + 1);
+    EXPECT_FALSE(level->IsInGoldTime()) << "the gold time-out reaches the level";
+    EXPECT_TRUE(ends.empty());
+    Step(hud->GetTimeLeft() + 1);
+    EXPECT_EQ(ends, std::vector<int>{HUD::kLost});
+}
+
+TEST_F(HudDemoLevelTest, AWinAfterNightfallIsOutsideTheGoldTime) {
+    const SMoney goals = hud->GetGoalNeeds();
+    Start();
+    Step(hud->GetGoldTimeLeft() + 1);
+    level->AddMoney(goals, nullptr);
+    Step(5);
+    EXPECT_EQ(ends, std::vector<int>{HUD::kWon});
+    EXPECT_FALSE(level->IsInGoldTime());
+}
+
+}  // namespace
