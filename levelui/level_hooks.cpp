@@ -2,6 +2,9 @@
 
 #include "gameobjects/level.h"
 #include "levelui/hud.h"
+#include "levelui/in_game_menu.h"
+#include "levelui/level_links.h"
+#include "levelui/try_again_menu.h"
 
 namespace {
 
@@ -32,6 +35,11 @@ void CLevelHooks::AddDestination(CGameObject* obj, int state, const std::string&
 }
 
 void CLevelHooks::OnObjectState(CGameObject* obj, int state) { HUD::Get()->OnObjectState(obj, state); }
+
+void CLevelHooks::SetLevelInPlay(bool inPlay) { ::SetLevelInPlay(inPlay); }
+
+// The dialog adds itself to the screen layer, which owns it.
+void CLevelHooks::OpenTryAgainMenu() { new CTryAgainMenu(); }
 
 void CLevelHooks::DeliverResources(const SMoney& amount, CGameObject* from) {
     HUD::Get()->DeliverResources(amount, from);
@@ -75,4 +83,5 @@ IChildable* CLevelHooks::ShowClockToolTip(vec2 pos, vec2 size) {
     return nullptr;
 }
 
-void CLevelHooks::OpenGameMenu() {}
+// The menu adds itself to the screen layer, which owns it.
+void CLevelHooks::OpenGameMenu() { new CInGameMenu(); }

@@ -21,6 +21,9 @@ public:
     void AddDestination(CGameObject* obj, int state, const std::string& textId, bool crystal) override;
     void OnObjectState(CGameObject* obj, int state) override;
 
+    // The level to its dialogs: the pause flag and the try-again dialog.
+    void SetLevelInPlay(bool inPlay) override;
+    void OpenTryAgainMenu() override;
     // The level to the HUD: its purse, goals and times.
     void DeliverResources(const SMoney& amount, CGameObject* from) override;
     void SetResources(const SMoney& amount) override;

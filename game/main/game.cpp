@@ -31,7 +31,13 @@
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
 #include "gameobjects/task_queue.h"
+#include "frontend/exit_question.h"
+#include "frontend/level_dialog_links.h"
 #include "frontend/options_menu.h"
+#include "gameobjects/market_deal.h"
+#include "levelui/in_game_menu.h"
+#include "levelui/level_links.h"
+#include "levelui/market_menu.h"
 
 namespace {
 
@@ -155,6 +161,8 @@ SGameLinks GameDefaultLinks() {
     links.menuMusicIsPlaying = [] { return CMenuMusicLayer::Get()->IsPlaying(); };
     links.menuMusicStop = [] { CMenuMusicLayer::Get()->Stop(); };
     links.setQueueMode = [](bool on) { CWorkerTaskQueue::Get()->SetQueueMode(on); };
+    // The menu adds itself to the scene, which owns it.
+    links.openGameMenu = [] { new CInGameMenu(); };
     return links;
 }
 
@@ -198,6 +206,11 @@ void GameInit() {
     LogMessage("GameInit begin");
     g_levelArgument = LevelArgument();
     COptionsMenu::s_optionsChanged = &g_optionsChanged;
+    CExitQuestion::s_quit = GameQuit;
+    LevelLinks().levelInPlay = &g_levelInPlay;
+    LinkFrontDialogsToLevel();
+    LinkLevelToDialogs();
+    SetMarketScreenOpener(&CMarketMenu::Open);
     std::srand(unsigned(std::time(nullptr)));
 
     const SGameOptions options = ReadGameOptions();

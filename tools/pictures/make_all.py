@@ -34,12 +34,13 @@ import goods  # noqa: E402
 import hud  # noqa: E402
 import layers  # noqa: E402
 import logo  # noqa: E402
+import menus  # noqa: E402
 import marks  # noqa: E402
 import people  # noqa: E402
 import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, hud]
+FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, hud, menus]
 
 
 def contact_sheet(root, files, path):

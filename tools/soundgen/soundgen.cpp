@@ -156,6 +156,16 @@ bool WriteDemo(const std::filesystem::path& data) {
         const int notes[] = {64, 60, 55};
         for (int i = 0; i < 3; ++i) AddNote(t, i * 260, i == 2 ? 700 : 300, Midi(notes[i]), Midi(notes[i]), 0.3, 2.5);
     }
+    {
+        Track& t = add("market_open.wav");
+        const int notes[] = {72, 76, 79};
+        for (int i = 0; i < 3; ++i) AddNote(t, i * 60, 160, Midi(notes[i]), Midi(notes[i]), 0.3, 5.0);
+    }
+    {
+        Track& t = add("market_close.wav");
+        const int notes[] = {79, 72};
+        for (int i = 0; i < 2; ++i) AddNote(t, i * 70, 160, Midi(notes[i]), Midi(notes[i]), 0.3, 5.0);
+    }
 
     // The level's HUD.
     {
