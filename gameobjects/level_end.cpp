@@ -74,8 +74,9 @@ void RunOnGui(CAction sequence) {
 // --- the end of a play ----------------------------------------------------------
 
 void CLevel::OnLevelEnd(int endType) {
-    // One result per play, whatever else arrives in the same frame.
-    if (m_endDecided) return;
+    // One result per play, whatever else arrives in the same frame; a
+    // level that is not loaded has no play to end.
+    if (m_endDecided || !m_loaded) return;
     m_endDecided = true;
     const SLayerSet set = Layers();
     if (endType == 0) {

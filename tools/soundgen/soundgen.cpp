@@ -195,6 +195,12 @@ bool WriteDemo(const std::filesystem::path& data) {
         for (int i = 0; i < 6; ++i) AddNote(t, i * 500, 80, 4200 - i % 2 * 300, 4000, 0.06, 6.0, 0.0);
         AddNoise(t, 0, 3000, 0.05, 17);
     }
+    // The end of a level.
+    {
+        Track& t = add("firework.wav");
+        AddNote(t, 0, 260, 300, 1400, 0.2, 3.0, 0.2);
+        AddNoise(t, 260, 420, 0.5, 23);
+    }
 
     bool ok = true;
     for (const Effect& e : effects) ok &= Save(dir / e.file, soundgen::Wav(soundgen::AsBytes(Samples(e.track)), 1, kDemoRate, 16));
