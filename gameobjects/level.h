@@ -180,6 +180,11 @@ public:
     void Clear();
     // Won or lost is decided for this play: later end signals are ignored.
     bool IsEndDecided() const { return m_endDecided; }
+    // Counts the plays ended by Clear: delayed calls of a play check it.
+    int GetPlayNumber() const { return m_play; }
+    // The level file's Weather and Disasters elements (at the end of loading).
+    void LoadWeather(pugi::xml_node weather);
+    void LoadDisasters(pugi::xml_node disasters);
 
     // Called with a copy of the purse after every change.
     Delegate<SMoney> m_moneyChanged;

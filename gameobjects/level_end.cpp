@@ -208,6 +208,9 @@ void CLevel::Clear() {
     if (set.objects) set.objects->StopAllActions();
     RemoveChildrenExcept(set.top, nullptr);
     if (set.top) set.top->StopAllActions();
+    // An earthquake cut short leaves no offset behind.
+    for (CLayer* world : {set.ground, static_cast<CLayer*>(set.objects), set.top})
+        if (world) world->Move(float(CRootLayer::kWorldInset), 0);
     if (set.overlay) {
         // The flying birds outlive the level.
         RemoveChildrenExcept(set.overlay, set.overlay->FindChild(kBirdsNodeName));
