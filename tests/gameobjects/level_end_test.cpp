@@ -235,6 +235,17 @@ TEST_F(LevelEndTest, WinReplayLoseAndLeaveForTheMenuLeaveNothingBehind) {
     EXPECT_EQ(CountNodes(root), nodes);
     EXPECT_EQ(CActionRegistry::Get()->GetCount(), actions);
     EXPECT_EQ(CSoundManager::Get()->GetPlayers().size(), sounds);
+
+    // A level with weather and disasters under way leaves nothing either.
+    CLevel::ActivateGameLevel();
+    ASSERT_TRUE(level->Load("level2", false));
+    ASSERT_NE(level->GetWeatherLayer(), nullptr);
+    Play(3);
+    level->ExitToMainMenu(false);
+    Play(3);
+    EXPECT_EQ(CountNodes(root), nodes);
+    EXPECT_EQ(CActionRegistry::Get()->GetCount(), actions);
+    EXPECT_EQ(CSoundManager::Get()->GetPlayers().size(), sounds);
 }
 
 TEST_F(LevelEndTest, TheMapExitOpensTheMapOverThePausedMenuLevel) {
@@ -250,6 +261,24 @@ TEST_F(LevelEndTest, TheMapExitOpensTheMapOverThePausedMenuLevel) {
     EXPECT_TRUE(root->m_curGround->IsPaused());
     EXPECT_TRUE(root->m_curHud->IsPaused());
     EXPECT_TRUE(level->GetObjects().empty());
+}
+
+TEST_F(LevelEndTest, TheCampaignGoesOnWithTheFirstLevelNotPassed) {
+    CLevel* level = LoadLevel1();
+    end.passed = 1;
+    level->ContinueCampaign();
+    Play(2);
+    EXPECT_EQ(level->GetName(), "level2");
+    EXPECT_TRUE(level->IsLoaded());
+    EXPECT_EQ(end.beginGoals, 1);
+
+    // Every level passed: the main menu, and nothing is loaded.
+    end.passed = 2;
+    level->ContinueCampaign();
+    Play(2);
+    EXPECT_FALSE(level->IsLoaded());
+    EXPECT_TRUE(level->GetObjects().empty());
+    EXPECT_EQ(end.mainMenus, 1);
 }
 
 }  // namespace
