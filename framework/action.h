@@ -9,6 +9,7 @@
 // handle wraps it, and CActionRegistry holds the ids of the running ones;
 // a handle asks the registry before it touches its action.
 
+#include <cstddef>
 #include <set>
 #include <unordered_set>
 
@@ -64,6 +65,7 @@ public:
     void Add(int id) { m_ids.insert(id); }
     void Remove(int id) { m_ids.erase(id); }
     bool Contains(int id) const { return m_ids.count(id) != 0; }
+    std::size_t GetCount() const { return m_ids.size(); }
 
 private:
     CActionRegistry() = default;

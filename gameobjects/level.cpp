@@ -23,16 +23,6 @@ CLevel* g_gameLevel = nullptr;
 CLevel* g_menuLevel = nullptr;
 bool g_takeItemAtHome = false;
 
-// The children of a layer except keep, taken out for good.
-void RemoveChildrenExcept(CLayer* layer, const IChildable* keep) {
-    if (!layer) return;
-    std::vector<IChildable*> doomed;
-    for (int i = 0, n = layer->GetChildCount(); i < n; ++i)
-        if (IChildable* c = layer->GetChild(i))
-            if (c != keep) doomed.push_back(c);
-    for (IChildable* c : doomed) layer->RemoveChild(c, true);
-}
-
 }  // namespace
 
 bool IsTakeItemAtHome() { return g_takeItemAtHome; }
@@ -246,62 +236,4 @@ void CLevel::ApplyDifficulty(int difficulty) {
     g_takeItemAtHome = ini.GetBool("takeItemAtHome", false);
     level->m_changeCursorOnHiddenObject = ini.GetBool("changeCursorOnHidenObject", false);
     level->m_canCancel = ini.GetBool("canCancle", false);
-}
-
-// --- clean-up -------------------------------------------------------------------
-
-void CLevel::OnGoldTimeOut() { m_inGoldTime = false; }
-
-void CLevel::Clear() {
-    CWorkerTaskQueue::Get()->Clear();
-    CRootLayer* root = CRootLayer::Get();
-    if (root->m_sideCover) root->m_sideCover->SetVisible(false);
-    Hud().ClearTutorials();
-
-    const SLayerSet set = Layers();
-    RemoveChildrenExcept(set.ground, set.water);
-    if (set.ground) {
-        set.ground->StopAllActions();    // the blocked-way dots
-        set.ground->SetPause(false);
-    }
-    if (set.water) set.water->RemoveAllChildren();
-    RemoveChildrenExcept(set.objects, nullptr);
-    if (set.objects) set.objects->StopAllActions();
-    RemoveChildrenExcept(set.top, nullptr);
-    if (set.overlay) {
-        // The flying birds outlive the level.
-        RemoveChildrenExcept(set.overlay, set.overlay->FindChild(kBirdsNodeName));
-        set.overlay->StopAllActions();
-    }
-    if (set.hud) RemoveChildrenExcept(set.hud, set.hud->FindChild(kHudNodeName));
-    if (m_mode == kGameLevel) {
-        RemoveChildrenExcept(root->m_tutorial, nullptr);
-        RemoveChildrenExcept(root->m_tooltips, nullptr);
-    }
-
-    CGraf::Get(this)->Clear();
-    m_objects.clear();
-    m_workers.clear();
-    m_markets.clear();
-    m_reportedNoWorkers.clear();
-    m_money = SMoney();
-    m_home = nullptr;
-    // Nodes of the level are gone or going; only the ones still alive are
-    // destroyed here.
-    if (m_bonusBar && IChildable::IsAlive(m_bonusBarId)) m_bonusBar->Destroy();
-    m_bonusBar = nullptr;
-    if (m_weatherLayer && IChildable::IsAlive(m_weatherLayerId)) m_weatherLayer->Destroy();
-    m_weatherLayer = nullptr;
-    m_resourceDisasters.clear();
-    delete m_spareWorker;
-    m_spareWorker = nullptr;
-    // The old home must hear nothing of the next level's purse.
-    m_moneyChanged = Delegate<SMoney>();
-    m_endAction.Stop();
-    m_pendingSounds.clear();
-    m_bonuses.clear();
-    m_document.reset();
-    m_nextObject = pugi::xml_node();
-    m_loaded = false;
-    Hud().SetLevelInPlay(false);
 }

@@ -178,6 +178,13 @@ public:
     void PauseMenuLevel(bool pause);
     // Empties the level between two plays; safe to run again on an empty level.
     void Clear();
+    // Won or lost is decided for this play: later end signals are ignored.
+    bool IsEndDecided() const { return m_endDecided; }
+    // Counts the plays ended by Clear: delayed calls of a play check it.
+    int GetPlayNumber() const { return m_play; }
+    // The level file's Weather and Disasters elements (at the end of loading).
+    void LoadWeather(pugi::xml_node weather);
+    void LoadDisasters(pugi::xml_node disasters);
 
     // Called with a copy of the purse after every change.
     Delegate<SMoney> m_moneyChanged;
@@ -208,6 +215,9 @@ private:
     // Made by type "market".
     bool IsMarketObject(CGameObject* obj) const;
     void ReadBonuses(pugi::xml_node root);
+    // The won sequence of play number play (a stale one does nothing).
+    void PlayWon(int play);
+    void ShowBeginGoals();
 
     CWorker* m_spareWorker = nullptr;
     std::vector<CGameObject*> m_objects;
@@ -234,6 +244,8 @@ private:
     pugi::xml_node m_nextObject;
     EMode m_mode;
     bool m_startFlag = false;
+    bool m_endDecided = false;
+    int m_play = 0;    // counts the plays Clear ended
 
     // Beyond the model: what loading found and what waits for the start.
     std::vector<std::pair<std::string, int>> m_bonuses;

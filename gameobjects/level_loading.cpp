@@ -265,6 +265,9 @@ void CLevel::FinishLoad(ILoadProgress* progress) {
 
     if (m_mode == kGameLevel && !g_commandLineLevel.empty()) Hud().ShowBeginGoals(goals);
 
+    LoadWeather(m_document.child("GameData").child("Weather"));
+    LoadDisasters(m_document.child("GameData").child("Disasters"));
+
     if (const pugi::xml_node tutorials = m_document.child("GameData").child("Tutorials")) {
         CIniValue options("options", true);
         const std::string option = options.GetString("playTutorial", "");

@@ -86,6 +86,14 @@ public:
     virtual void OpenEndLevelMenu(int ambers) { (void)ambers; }
     virtual void OpenTryAgainMenu() {}
 
+    // While a tutorial is on screen: keeps followUp to run once when it
+    // closes (dropped with the tutorials) and answers true; false when
+    // none shows.
+    virtual bool DeferUntilTutorialCloses(CAction& followUp) {
+        (void)followUp;
+        return false;
+    }
+
     // The tutorial: kind 1 tells what happened, kind 0 asks leave.
     virtual bool OnTutorialEvent(int kind, const std::string& object, const std::string& state) {
         (void)object, (void)state;

@@ -23,6 +23,7 @@ public:
     void CheckDisasterTriggers(const SMoney& stock) override { m_level->CheckDisasterTriggers(stock); }
 
     void OnGoldTimeOut(void*, void*, void*) { m_level->OnGoldTimeOut(); }
+    void OnLevelEnd(HUD::EEndType result, void*, void*) { m_level->OnLevelEnd(int(result)); }
 
 private:
     CLevel* m_level;
@@ -37,6 +38,7 @@ CLevel* CurrentLevel() { return CLevel::GetCurrent(); }
 std::unique_ptr<IHudLevel> MakeLevelView(CLevel* level, HUD* hud) {
     auto view = std::make_unique<CLevelView>(level);
     hud->m_goldTimeOutEvent.AddFunc(view.get(), &CLevelView::OnGoldTimeOut);
+    hud->m_endEvent.AddFunc(view.get(), &CLevelView::OnLevelEnd);
     return view;
 }
 

@@ -30,6 +30,10 @@ void LinkLevelToDialogs() {
     links.stopBuildingSounds = [](bool stop, bool) {
         if (CLevel* level = CLevel::GetCurrent()) level->StopBuildingSounds(stop, true);
     };
+    links.restart = [] { CLevel::GetCurrent()->Restart(); };
+    links.exitToMap = [] { CLevel::GetCurrent()->ExitToMap(); };
+    // The level's own flag says the opposite: pause the menu level.
+    links.exitToMainMenu = [](bool menuLevelRuns) { CLevel::GetCurrent()->ExitToMainMenu(!menuLevelRuns); };
     links.stopEndAction = [] {
         if (CLevel* level = CLevel::GetCurrent()) level->GetEndAction().Stop();
     };

@@ -65,6 +65,7 @@ struct SLevelLinks {
 SLevelLinks& LevelLinks();
 
 // Fills the entries that the level model and the HUD answer today: the
+// replay and the exits, the
 // buildings' sounds, the purse and market goods, the end action, the HUD
 // with its market cover and clock, the bonus bar.
 void LinkLevelToDialogs();

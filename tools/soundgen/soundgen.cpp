@@ -6,6 +6,7 @@
 // The output depends only on this program and the Vorbis encoder, so the
 // files can be remade at will.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -69,6 +70,22 @@ void AddNoise(Track& t, int startMs, int ms, double level, uint32_t seed) {
         const double white = double((seed >> 9) & 0xFFFF) / 32768.0 - 1.0;
         low += (white - low) * 0.3;  // softer than white noise
         t[size_t(start + i)] += float(level * low * std::exp(-6.0 * i / n));
+    }
+}
+
+// Steady soft noise for a loop (wind, rain), its ends faded so that it
+// joins itself without a click.
+void AddHiss(Track& t, int ms, double level, double smooth, uint32_t seed) {
+    const int n = ms * kDemoRate / 1000;
+    const int edge = kDemoRate / 50;
+    if (t.size() < size_t(n)) t.resize(size_t(n), 0.0f);
+    double low = 0;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double white = double((seed >> 9) & 0xFFFF) / 32768.0 - 1.0;
+        low += (white - low) * smooth;
+        const double fade = std::min(1.0, std::min(i, n - 1 - i) / double(edge));
+        t[size_t(i)] += float(level * low * fade);
     }
 }
 
@@ -195,6 +212,17 @@ bool WriteDemo(const std::filesystem::path& data) {
         for (int i = 0; i < 6; ++i) AddNote(t, i * 500, 80, 4200 - i % 2 * 300, 4000, 0.06, 6.0, 0.0);
         AddNoise(t, 0, 3000, 0.05, 17);
     }
+    // The end of a level.
+    {
+        Track& t = add("firework.wav");
+        AddNote(t, 0, 260, 300, 1400, 0.2, 3.0, 0.2);
+        AddNoise(t, 260, 420, 0.5, 23);
+    }
+    // Weather and disasters: loops of filtered noise, a rumble for the quake.
+    AddHiss(add("bg_rain.wav"), 2000, 0.35, 0.5, 29);
+    AddHiss(add("bg_sand_storm.wav"), 2000, 0.45, 0.08, 31);
+    AddHiss(add("bg_snow_storm.wav"), 2000, 0.45, 0.15, 37);
+    AddHiss(add("bg_earthquake.wav"), 2000, 0.9, 0.02, 41);
 
     bool ok = true;
     for (const Effect& e : effects) ok &= Save(dir / e.file, soundgen::Wav(soundgen::AsBytes(Samples(e.track)), 1, kDemoRate, 16));
