@@ -2,6 +2,7 @@
 
 #include "frontend/comics.h"
 #include "frontend/game_map.h"
+#include "frontend/main_menu.h"
 #include "frontend/player_profile.h"
 #include "gameobjects/root_layer.h"
 
@@ -36,6 +37,14 @@ void CLevelEndFront::OpenGameMap() {
     CGameMap* map = CGameMap::Get();
     CRootLayer::Get()->m_gui->AddChild(map, 0);
     map->PlayAmberBounce();
+}
+
+// The menu adds itself to the menu layer, which owns it.
+void CLevelEndFront::OpenMainMenu() { new CMainMenu(); }
+
+int CLevelEndFront::GetDifficulty() {
+    CPlayerProfile* profile = GetCurrentProfile();
+    return profile ? profile->GetDifficulty() : -1;
 }
 
 void RegisterLevelEndFront() {

@@ -15,6 +15,8 @@ public:
     Delegate<void*, void*, void*>* OpenComics(const std::string& folder, int levelNumber) override;
     // In front of the screen layer, dropping the new level's amber.
     void OpenGameMap() override;
+    void OpenMainMenu() override;
+    int GetDifficulty() override;
 };
 
 // Makes the one CLevelEndFront the scroll's front end.

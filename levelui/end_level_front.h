@@ -36,6 +36,10 @@ public:
     }
     // The campaign map, with the amber bounce of a newly passed level.
     virtual void OpenGameMap() {}
+    // A new main menu over the level behind it.
+    virtual void OpenMainMenu() {}
+    // The current player's difficulty; -1 without one.
+    virtual int GetDifficulty() { return -1; }
 };
 
 // The registered front end, or the silent default. Null restores the

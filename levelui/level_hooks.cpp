@@ -7,6 +7,7 @@
 #include "levelui/in_game_menu.h"
 #include "levelui/level_links.h"
 #include "levelui/try_again_menu.h"
+#include "levelui/end_level_front.h"
 #include "levelui/end_level_menu.h"
 #include "levelui/start_goals.h"
 
@@ -51,6 +52,14 @@ void CLevelHooks::OpenEndLevelMenu(int ambers) { new CEndLevelMenu(ambers); }
 
 // The dialog adds itself to the screen layer, which owns it.
 void CLevelHooks::OpenTryAgainMenu() { new CTryAgainMenu(); }
+
+int CLevelHooks::GetPassedLevelCount() { return EndLevelFront().GetPassedLevelCount(); }
+
+int CLevelHooks::GetDifficulty() { return EndLevelFront().GetDifficulty(); }
+
+void CLevelHooks::OpenMainMenu() { EndLevelFront().OpenMainMenu(); }
+
+void CLevelHooks::OpenGameMap() { EndLevelFront().OpenGameMap(); }
 
 void CLevelHooks::DeliverResources(const SMoney& amount, CGameObject* from) {
     HUD::Get()->DeliverResources(amount, from);

@@ -41,6 +41,11 @@ public:
     // The level to its dialogs: the pause flag and the try-again dialog.
     void SetLevelInPlay(bool inPlay) override;
     void OpenTryAgainMenu() override;
+    // The level to the front end, through its registered side.
+    int GetPassedLevelCount() override;
+    int GetDifficulty() override;
+    void OpenMainMenu() override;
+    void OpenGameMap() override;
     // The level to the HUD: its purse, goals and times.
     void DeliverResources(const SMoney& amount, CGameObject* from) override;
     void SetResources(const SMoney& amount) override;
