@@ -255,7 +255,7 @@ void CLevel::FinishLoad(ILoadProgress* progress) {
         const std::string option = options.GetString("playTutorial", "");
         const bool enabled =
             option.empty() ? CIniValue("game.ini", "defset").GetBool("playTutorial", false) : options.GetBool("playTutorial", false);
-        Hud().LoadTutorials(tutorials, enabled);
+        Hud().LoadTutorials(tutorials, m_folder + "/", enabled);
     }
     Hud().SetLevelNumber(m_number + 1);
 
