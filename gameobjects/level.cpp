@@ -154,7 +154,7 @@ bool CLevel::SpendMoney(const SMoney& cost) {
 CGameObject* CLevel::FindObject(const char* name) const {
     if (!name) return nullptr;
     for (CGameObject* obj : m_objects)
-        if (obj->GetName() == name) return obj;
+        if (obj->GetObjectName() == name) return obj;
     return nullptr;
 }
 
