@@ -251,7 +251,7 @@ void CLevel::FinishLoad(ILoadProgress* progress) {
     if (m_mode == kGameLevel && !g_commandLineLevel.empty()) Hud().ShowBeginGoals(goals);
 
     if (const pugi::xml_node tutorials = m_document.child("GameData").child("Tutorials")) {
-        CIniValue options("options", true);
+        CIniValue options("options.ini", true);
         const std::string option = options.GetString("playTutorial", "");
         const bool enabled =
             option.empty() ? CIniValue("game.ini", "defset").GetBool("playTutorial", false) : options.GetBool("playTutorial", false);

@@ -199,6 +199,8 @@ void CTutorial::Hide() {
 }
 
 void CTutorial::RemoveSelf() {
+    // Deletion waits for the layer's next update; the world goes on now.
+    RestoreGame();
     if (m_closing.IsRunning()) m_parent->StopAction(m_closing);
     if (GetParent()) m_parent->RemoveChild(this, true);
     else delete this;
@@ -349,7 +351,7 @@ void CTutorialManager::Forget(CTutorial* entry) {
 }
 
 void CTutorialManager::OnTutorialFinished(CTutorial* entry, bool showNext) {
-    if (entry == m_current) {
+    if (entry && entry == m_current) {
         Forget(entry);
         entry->SetDone();
         m_current = nullptr;
@@ -421,7 +423,8 @@ void CTutorialManager::Clear() {
 }
 
 void CTutorialManager::DropGuidance() {
-    if (m_current && m_current->GetType() != kTutorialDialog) {
+    const bool dropCurrent = m_current && m_current->GetType() != kTutorialDialog;
+    if (dropCurrent) {
         CTutorial* current = m_current;
         m_current = nullptr;
         Forget(current);
@@ -440,12 +443,14 @@ void CTutorialManager::DropGuidance() {
             ++it;
         }
     }
+    // A dialog waiting behind the dropped step comes up now.
+    if (dropCurrent) OnTutorialFinished(nullptr, true);
 }
 
 void CTutorialManager::Disable() {
     WriteOption(false);
-    DropGuidance();
     m_enabled = false;
+    DropGuidance();
 }
 
 void CTutorialManager::Enable() {

@@ -251,6 +251,27 @@ TEST_F(TutorialTest, AChainedEntryFollowsItsPredecessorAndSwitchingOffDropsBoth)
     EXPECT_EQ(0, root->m_tutorial->GetChildCount());
 }
 
+TEST_F(TutorialTest, SwitchingTheOptionOffDropsTheShownGuidanceAndResumesTheWorldButKeepsDialogs) {
+    Screen(1228);
+    Load(R"(<Tutorial Name="T"><Appear Condition="Start"/><Close Condition="Click"/></Tutorial>
+            <Dialog Name="D"><Appear Condition="Start"/><Close Condition="Time" Time="5"/></Dialog>
+            <Tutorial Name="U"><Appear Condition="Start"/><Close Condition="Click"/></Tutorial>)");
+    Post(1);
+    ASSERT_EQ("T", Shown());
+    ASSERT_EQ(2, Manager()->GetQueueSize());
+    EXPECT_TRUE(root->m_curObjects->IsPaused());
+    Manager()->Disable();
+    EXPECT_FALSE(root->m_curObjects->IsPaused());
+    EXPECT_FALSE(CIniValue("options.ini", true).GetBool("playTutorial", true));
+    // The dialog behind it comes up at once; the later guidance is gone.
+    EXPECT_EQ("D", Shown());
+    EXPECT_EQ(1, Manager()->GetQueueSize());
+    EXPECT_EQ(1u, Manager()->GetTutorials().size());
+    Manager()->Enable();
+    EXPECT_TRUE(Manager()->IsEnabled());
+    EXPECT_TRUE(CIniValue("options.ini", true).GetBool("playTutorial", false));
+}
+
 TEST_F(TutorialTest, ASuccessorWithoutPredecessorStandsOnItsOwn) {
     Screen(1228);
     Load(R"(<Tutorial Name="lost-2"><Appear Condition="Start"/><Close Condition="Click"/></Tutorial>)");
