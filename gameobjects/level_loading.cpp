@@ -269,11 +269,11 @@ void CLevel::FinishLoad(ILoadProgress* progress) {
     LoadDisasters(m_document.child("GameData").child("Disasters"));
 
     if (const pugi::xml_node tutorials = m_document.child("GameData").child("Tutorials")) {
-        CIniValue options("options", true);
+        CIniValue options("options.ini", true);
         const std::string option = options.GetString("playTutorial", "");
         const bool enabled =
             option.empty() ? CIniValue("game.ini", "defset").GetBool("playTutorial", false) : options.GetBool("playTutorial", false);
-        Hud().LoadTutorials(tutorials, enabled);
+        Hud().LoadTutorials(tutorials, m_folder + "/", enabled);
     }
     Hud().SetLevelNumber(m_number + 1);
 

@@ -71,15 +71,19 @@ public:
         return nullptr;
     }
 
-    // The level's tutorials (the level file's Tutorials element), enabled
-    // or not; Clear drops them.
-    virtual void LoadTutorials(pugi::xml_node tutorials, bool enabled) { (void)tutorials, (void)enabled; }
+    // The level's tutorials (the level file's Tutorials element, pictures
+    // named from the level's folder with its slash), enabled or not; Clear
+    // drops them.
+    virtual void LoadTutorials(pugi::xml_node tutorials, const std::string& folder, bool enabled) {
+        (void)tutorials, (void)folder, (void)enabled;
+    }
     virtual void ClearTutorials() {}
 
     // The front end: the player's progress and the screens the level opens.
     // -1 when no profile is loaded.
     virtual int GetPassedLevelCount() { return -1; }
     virtual int GetDifficulty() { return -1; }
+    virtual std::u16string GetPlayerName() { return u""; }
     virtual void ShowBeginGoals(const SMoney& goals) { (void)goals; }
     virtual void OpenMainMenu() {}
     virtual void OpenGameMap() {}

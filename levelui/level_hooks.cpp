@@ -10,6 +10,7 @@
 #include "levelui/end_level_front.h"
 #include "levelui/end_level_menu.h"
 #include "levelui/start_goals.h"
+#include "levelui/tutorial.h"
 
 namespace {
 
@@ -118,6 +119,15 @@ void CLevelHooks::RemoveBonusListener(IBonusListener* listener) { CBonusListener
 const SLevelBonus* CLevelHooks::GetActiveBonus() {
     CBonusBar* bar = CBonusBar::Get();
     return bar ? bar->GetActiveBonus() : nullptr;
+}
+
+void CLevelHooks::LoadTutorials(pugi::xml_node tutorials, const std::string& folder, bool enabled) {
+    CTutorialManager::Get()->LoadTutorials(tutorials, folder);
+    CTutorialManager::Get()->SetEnabled(enabled);
+}
+void CLevelHooks::ClearTutorials() { CTutorialManager::Get()->Clear(); }
+bool CLevelHooks::OnTutorialEvent(int kind, const std::string& object, const std::string& state) {
+    return CTutorialManager::Get()->OnEvent(STutorialEvent(kind, object, state));
 }
 
 SHudZones CLevelHooks::GetHudZones() const {

@@ -36,6 +36,11 @@ public:
     void RemoveBonusListener(IBonusListener* listener) override;
     const SLevelBonus* GetActiveBonus() override;
 
+    // Game objects and the level to the tutorial.
+    void LoadTutorials(pugi::xml_node tutorials, const std::string& folder, bool enabled) override;
+    void ClearTutorials() override;
+    bool OnTutorialEvent(int kind, const std::string& object, const std::string& state) override;
+
     // The tooltips ask the current level's HUD what to keep clear of.
     SHudZones GetHudZones() const override;
     // The level to its dialogs: the pause flag and the try-again dialog.

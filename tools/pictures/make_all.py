@@ -25,8 +25,8 @@ except ImportError:
     raise
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import bonus  # noqa: E402
 import birds  # noqa: E402
+import bonus  # noqa: E402
 import buildings  # noqa: E402
 import comics  # noqa: E402
 import cursors  # noqa: E402
@@ -38,17 +38,20 @@ import grounds  # noqa: E402
 import hud  # noqa: E402
 import layers  # noqa: E402
 import logo  # noqa: E402
-import menus  # noqa: E402
-import map as map_pictures  # noqa: E402
 import main_menu  # noqa: E402
+import map as map_pictures  # noqa: E402
 import marks  # noqa: E402
+import menus  # noqa: E402
 import people  # noqa: E402
 import scrolls  # noqa: E402
+import tutorial  # noqa: E402
 import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, grounds,
-            bonus, hud, menus, map_pictures, scrolls, birds, main_menu]
+FAMILIES = [
+    marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics,
+    grounds, bonus, hud, menus, map_pictures, scrolls, birds, main_menu, tutorial,
+]
 
 
 def contact_sheet(root, files, path):
