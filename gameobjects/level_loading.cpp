@@ -15,6 +15,7 @@
 #include "gameobjects/load_progress.h"
 #include "gameobjects/object_hooks.h"
 #include "gameobjects/object_library.h"
+#include "gameobjects/port.h"
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
 #include "gameobjects/task_queue.h"
@@ -231,6 +232,7 @@ CGameObject* CLevel::CreateObjectByType(const std::string& type) {
     if (type == "temple") return new CTemple(objects);
     if (type == "factoryResObject") return new CFactoryResOutObj(objects);
     if (type == "resourse") return new CResOnFloor(objects);
+    if (type == "port") return new CPort(objects);
     if (type == "wave" || type == "animal" || type == "hiddenObject") return new CGameObject(ground, false);
     // Kinds without a class of their own yet stand on the object layer.
     return new CGameObject(objects, false);

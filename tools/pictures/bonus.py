@@ -161,7 +161,8 @@ def make(out):
         "data/data/menu/ToolTips/ToolTipNames.ini",
         "; The title of each object's tooltip, by the object's name.\n"
         "[names]\nHome=tooltip_name_home\nMill=tooltip_name_mill\nWoodpile=tooltip_name_woodpile\n"
-        "Bakery=tooltip_name_bakery\nOilPress=tooltip_name_oilpress\nWinery=tooltip_name_winery\n",
+        "Bakery=tooltip_name_bakery\nOilPress=tooltip_name_oilpress\nWinery=tooltip_name_winery\n"
+        "Port=tooltip_name_port\n",
     )
     for name in goods.NAMES:
         out.png(TINY + name + ".png", tiny(name))
