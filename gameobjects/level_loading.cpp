@@ -13,8 +13,10 @@
 #include "gameobjects/ground_resource.h"
 #include "gameobjects/home.h"
 #include "gameobjects/load_progress.h"
+#include "gameobjects/market_object.h"
 #include "gameobjects/object_hooks.h"
 #include "gameobjects/object_library.h"
+#include "gameobjects/obstacle.h"
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
 #include "gameobjects/task_queue.h"
@@ -231,6 +233,12 @@ CGameObject* CLevel::CreateObjectByType(const std::string& type) {
     if (type == "temple") return new CTemple(objects);
     if (type == "factoryResObject") return new CFactoryResOutObj(objects);
     if (type == "resourse") return new CResOnFloor(objects);
+    if (type == "market") return new CMarketObject(objects);
+    if (type == "resBase") return new CResBase(objects);
+    if (type == "obstacle") return new CObstacle(objects);
+    if (type == "npc") return new CNPC(objects);
+    if (type == "bridge") return new CBridge(objects);
+    if (type == "questObject") return new CStargate(objects);
     if (type == "wave" || type == "animal" || type == "hiddenObject") return new CGameObject(ground, false);
     // Kinds without a class of their own yet stand on the object layer.
     return new CGameObject(objects, false);
