@@ -9,6 +9,7 @@
 #include "framework/checked_cast.h"
 #include "framework/ini_value.h"
 #include "framework/utils.h"
+#include "gameobjects/caravan.h"
 #include "gameobjects/factory.h"
 #include "gameobjects/ground_resource.h"
 #include "gameobjects/home.h"
@@ -239,6 +240,9 @@ CGameObject* CLevel::CreateObjectByType(const std::string& type) {
     if (type == "npc") return new CNPC(objects);
     if (type == "bridge") return new CBridge(objects);
     if (type == "questObject") return new CStargate(objects);
+    if (type == "caravan") return new CCaravan(objects);
+    if (type == "caravanBridge") return new CCaravanBridge(objects);
+    if (type == "caravanObstacle") return new CCaravanObstacle(objects);
     if (type == "wave" || type == "animal" || type == "hiddenObject") return new CGameObject(ground, false);
     // Kinds without a class of their own yet stand on the object layer.
     return new CGameObject(objects, false);
