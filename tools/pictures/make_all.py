@@ -38,10 +38,11 @@ import logo  # noqa: E402
 import marks  # noqa: E402
 import people  # noqa: E402
 import port  # noqa: E402
+import trade  # noqa: E402
 import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, bonus, grounds, port]
+FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, bonus, grounds, trade, port]
 
 
 def contact_sheet(root, files, path):
