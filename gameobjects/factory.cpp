@@ -57,7 +57,46 @@ const SResourceInfo* ResourceRow(const std::string& name) {
     return CResource(name).GetInfo();
 }
 
+// Fades every picture of the object but the mirage and the selector.
+void FadeOthers(CGameObject* obj, float opacity, float time) {
+    CLayer* mirage = obj->GetStateLayer();
+    CLayer* selector = obj->GetSelectorLayer();
+    CAction all;
+    bool any = false;
+    for (int i = 0; i < obj->GetChildCount(); ++i) {
+        IChildable* child = obj->GetChild(i);
+        if (child == mirage || child == selector) continue;
+        auto* c = dynamic_cast<IColorable*>(child);
+        if (!c) continue;
+        CAction fade = ActOpacityTo(c, opacity, time, 0, 0);
+        all = any ? (all | fade) : fade;
+        any = true;
+    }
+    if (any) mirage->Run(all);
+}
+
 }  // namespace
+
+CLayer* StartMirage(CGameObject* obj) {
+    obj->ShowStateOnTop("normal");
+    CLayer* mirage = obj->GetStateLayer();
+    mirage->StopAllActions();
+    mirage->Run(ActOpacity(mirage, 0, 0.6f, 0.3f, 0, 0));
+    FadeOthers(obj, 0, 0.3f);
+    auto* ps = new CPraticleSystem("data/particles/mirage.pyro", true, 0);
+    ps->SetName("ps");
+    ps->Move(obj->GetStatePicturePos() + obj->GetSize() * 0.5f);
+    mirage->AddChild(ps, 0);
+    return mirage;
+}
+
+void EndMirage(CGameObject* obj, CLayer* mirage) {
+    if (!mirage) return;
+    if (auto* ps = dynamic_cast<CPraticleSystem*>(mirage->FindChild("ps"))) ps->SetEmitStopped(true);
+    mirage->StopAllActions();
+    mirage->Run(ActOpacityTo(mirage, 0, 0.2f, 0, 0));
+    FadeOthers(obj, 1.0f, 0.2f);
+}
 
 CFactory::CFactory(CLayer* parent) : CGameObject(parent, true) {}
 
@@ -331,22 +370,6 @@ bool CFactory::HitTest(vec2 screenPos) {
 
 // --- hover: the mirage and the tooltip ---------------------------------------------
 
-void CFactory::FadeOthers(float opacity, float time) {
-    CLayer* selector = GetSelectorLayer();
-    CAction all;
-    bool any = false;
-    for (int i = 0; i < GetChildCount(); ++i) {
-        IChildable* child = GetChild(i);
-        if (child == m_stateLayer || child == selector) continue;
-        auto* c = dynamic_cast<IColorable*>(child);
-        if (!c) continue;
-        CAction fade = ActOpacityTo(c, opacity, time, 0, 0);
-        all = any ? (all | fade) : fade;
-        any = true;
-    }
-    if (any) m_stateLayer->Run(all);
-}
-
 void CFactory::HandleMouseMove(int buttons, vec2 pos, SEventHandled* handled) {
     const bool takenBefore = *handled;
     CGameObject::HandleMouseMove(buttons, pos, handled);
@@ -354,24 +377,11 @@ void CFactory::HandleMouseMove(int buttons, vec2 pos, SEventHandled* handled) {
         StopMirage();
         return;
     }
-    if (m_mirage) return;
-    ShowStateOnTop("normal");
-    m_mirage = m_stateLayer;
-    m_mirage->StopAllActions();
-    m_mirage->Run(ActOpacity(m_mirage, 0, 0.6f, 0.3f, 0, 0));
-    FadeOthers(0, 0.3f);
-    auto* ps = new CPraticleSystem("data/particles/mirage.pyro", true, 0);
-    ps->SetName("ps");
-    ps->Move(GetStatePicturePos() + GetSize() * 0.5f);
-    m_mirage->AddChild(ps, 0);
+    if (!m_mirage) m_mirage = StartMirage(this);
 }
 
 void CFactory::StopMirage() {
-    if (!m_mirage) return;
-    if (auto* ps = dynamic_cast<CPraticleSystem*>(m_mirage->FindChild("ps"))) ps->SetEmitStopped(true);
-    m_mirage->StopAllActions();
-    m_mirage->Run(ActOpacityTo(m_mirage, 0, 0.2f, 0, 0));
-    FadeOthers(1.0f, 0.2f);
+    EndMirage(this, m_mirage);
     m_mirage = nullptr;
 }
 

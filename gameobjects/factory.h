@@ -15,6 +15,13 @@
 
 class CWorker;
 
+// The mirage of an unbuilt building: its "normal" look fades in on the
+// object's state layer over the other pictures, with a shimmer. Returns
+// the state layer that shows it.
+CLayer* StartMirage(CGameObject* obj);
+// Fades the mirage out again and the other pictures back in.
+void EndMirage(CGameObject* obj, CLayer* mirage);
+
 class CFactory : public CGameObject {
 public:
     explicit CFactory(CLayer* parent);
@@ -71,7 +78,6 @@ protected:
     // Units the worker's cargo pays for: the fewest whole units any one
     // resource of the unit cost covers.
     int UnitsPaid(const SMoney& cargo) const;
-    void FadeOthers(float opacity, float time);
 
     CWorker* m_builder = nullptr;
     bool m_built = true;

@@ -9,13 +9,17 @@
 #include "framework/checked_cast.h"
 #include "framework/ini_value.h"
 #include "framework/utils.h"
+#include "gameobjects/caravan.h"
 #include "gameobjects/factory.h"
 #include "gameobjects/ground_resource.h"
 #include "gameobjects/home.h"
 #include "gameobjects/back_object.h"
 #include "gameobjects/load_progress.h"
+#include "gameobjects/market_object.h"
 #include "gameobjects/object_hooks.h"
 #include "gameobjects/object_library.h"
+#include "gameobjects/obstacle.h"
+#include "gameobjects/port.h"
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
 #include "gameobjects/task_queue.h"
@@ -236,6 +240,16 @@ CGameObject* CLevel::CreateObjectByType(const std::string& type) {
     if (type == "factoryResObject") return new CFactoryResOutObj(objects);
     if (type == "resourse") return new CResOnFloor(objects);
     if (type == "hiddenObject") return new CGameObject(ground, false);
+    if (type == "port") return new CPort(objects);
+    if (type == "market") return new CMarketObject(objects);
+    if (type == "resBase") return new CResBase(objects);
+    if (type == "obstacle") return new CObstacle(objects);
+    if (type == "npc") return new CNPC(objects);
+    if (type == "bridge") return new CBridge(objects);
+    if (type == "questObject") return new CStargate(objects);
+    if (type == "caravan") return new CCaravan(objects);
+    if (type == "caravanBridge") return new CCaravanBridge(objects);
+    if (type == "caravanObstacle") return new CCaravanObstacle(objects);
     // Kinds without a class of their own yet stand on the object layer.
     return new CGameObject(objects, false);
 }

@@ -48,6 +48,8 @@ public:
         (void)obj, (void)state, (void)textId, (void)crystal;
     }
     virtual void OnObjectState(CGameObject* obj, int state) { (void)obj, (void)state; }
+    // A quest-panel entry shown done or open again.
+    virtual void SetDestinationDone(int index, bool done) { (void)index, (void)done; }
     // The HUD's stock and goals as the level's purse changes. Delivered
     // goods lower the goals and fly from the object (null: the home).
     virtual void DeliverResources(const SMoney& amount, CGameObject* from) { (void)amount, (void)from; }

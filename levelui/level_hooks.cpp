@@ -44,6 +44,8 @@ void CLevelHooks::AddDestination(CGameObject* obj, int state, const std::string&
 
 void CLevelHooks::OnObjectState(CGameObject* obj, int state) { HUD::Get()->OnObjectState(obj, state); }
 
+void CLevelHooks::SetDestinationDone(int index, bool done) { HUD::Get()->SetDestinationDone(index, done); }
+
 std::string CLevelHooks::GetToolTipName(const std::string& objectName) { return ::GetToolTipName(objectName); }
 
 void CLevelHooks::SetLevelInPlay(bool inPlay) { ::SetLevelInPlay(inPlay); }

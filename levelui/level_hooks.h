@@ -21,6 +21,7 @@ public:
     void RegisterResources(const SMoney& amount) override;
     void AddDestination(CGameObject* obj, int state, const std::string& textId, bool crystal) override;
     void OnObjectState(CGameObject* obj, int state) override;
+    void SetDestinationDone(int index, bool done) override;
 
     // Game objects to the tooltips and the bonus bar. Only the tooltip
     // shown now is hidden; an older one is gone already.

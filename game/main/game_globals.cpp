@@ -4,9 +4,6 @@
 
 std::vector<CSoundPlayer*> g_queuedSounds;
 const SMoney g_emptyMoney;
-const vec2 g_shipOffsetA(-532, 311);
-const vec2 g_shipOffsetB(27, -12);
-const vec2 g_shipOffsetC(532, -311);
 const vec2 g_menuOffset(0, 20);
 const sColor4c g_hudTintGrey(127, 127, 127, 2);
 const sColor4c g_hudTintNone(0, 0, 0, 2);

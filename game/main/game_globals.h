@@ -23,9 +23,6 @@ class CSoundPlayer;
 // and empties the list.
 extern std::vector<CSoundPlayer*> g_queuedSounds;
 extern const SMoney g_emptyMoney;  // the amount of objects that have none of a kind
-extern const vec2 g_shipOffsetA;
-extern const vec2 g_shipOffsetB;
-extern const vec2 g_shipOffsetC;
 extern const vec2 g_menuOffset;
 extern const sColor4c g_hudTintGrey;
 extern const sColor4c g_hudTintNone;

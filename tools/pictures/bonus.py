@@ -157,7 +157,8 @@ def make(out):
         "data/data/menu/ToolTips/ToolTipNames.ini",
         "; The title of each object's tooltip, by the object's name.\n"
         "[names]\nHome=tooltip_name_home\nMill=tooltip_name_mill\nWoodpile=tooltip_name_woodpile\n"
-        "Bakery=tooltip_name_bakery\nOilPress=tooltip_name_oilpress\nWinery=tooltip_name_winery\n",
+        "Bakery=tooltip_name_bakery\nOilPress=tooltip_name_oilpress\nWinery=tooltip_name_winery\n"
+        "Port=tooltip_name_port\n",
     )
     # The goods' tiny icons come with the HUD's pictures.
     out.png(TINY + "MaleWorker.png", tiny_worker(False))
