@@ -54,7 +54,9 @@ struct HudHooks : IObjectHooks {
         bonuses = list;
         return nullptr;
     }
-    void LoadTutorials(pugi::xml_node, bool enabled) override { tutorialsEnabled = enabled, ++tutorialLoads; }
+    void LoadTutorials(pugi::xml_node, const std::string&, bool enabled) override {
+        tutorialsEnabled = enabled, ++tutorialLoads;
+    }
     int GetPassedLevelCount() override { return passed; }
     int GetDifficulty() override { return difficulty; }
     void ShowBeginGoals(const SMoney&) override { ++beginGoals; }
