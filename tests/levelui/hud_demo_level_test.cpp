@@ -17,6 +17,7 @@
 #include "gameobjects/sort_layer.h"
 #include "levelui/hud.h"
 #include "levelui/level_hooks.h"
+#include "levelui/tutorial.h"
 #include "platform/window/message_box.h"
 #include "tests/engine/renderer_fixture.h"
 
@@ -40,6 +41,7 @@ protected:
         hud = HUD::Get(level);
         hud->m_endEvent.AddFunc(this, &HudDemoLevelTest::OnEnd);
         ASSERT_TRUE(level->Load("level1", false));
+        CTutorialManager::Get()->Clear();    // the first level's lessons would hold its clock
         Step(0.1f);
     }
     void TearDown() override {

@@ -16,6 +16,7 @@
 #include "engine/graphics/sprite.h"
 #include "levelui/hud.h"
 #include "levelui/level_hooks.h"
+#include "levelui/tutorial.h"
 #include "levelui/level_links.h"
 #include "levelui/try_again_menu.h"
 #include "platform/window/message_box.h"
@@ -41,6 +42,7 @@ protected:
         hud = HUD::Get(level);
         LinkLevelToDialogs();
         ASSERT_TRUE(level->Load("level1", false));
+        CTutorialManager::Get()->Clear();    // the first level's lessons would hold its clock
         Step(0.1f);
     }
     void TearDown() override {
@@ -99,6 +101,7 @@ TEST_F(LevelEndHudTest, TheDialogsExitToTheMainMenuKeepsTheMenuLevelRunningOrPau
         if (!CLevel::IsGameLevelActive()) {
             CLevel::ActivateGameLevel();
             ASSERT_TRUE(level->Load("level1", false));
+            CTutorialManager::Get()->Clear();    // the first level's lessons would hold its clock
             Step(0.1f);
         }
         LevelLinks().exitToMainMenu(menuLevelRuns);

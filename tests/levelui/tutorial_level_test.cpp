@@ -10,6 +10,7 @@
 #include "engine/core/sys_window.h"
 #include "framework/scene_root.h"
 #include "gameobjects/game_object.h"
+#include "gameobjects/back_object.h"
 #include "gameobjects/level.h"
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
@@ -62,8 +63,9 @@ protected:
             for (float x = 4; x < 1228; x += 6) {
                 if (!obj->HitTest(vec2(x, y))) continue;
                 bool alone = true;
+                // The ground and other decorations take no clicks.
                 for (CGameObject* other : level->GetObjects())
-                    if (other != obj && other->HitTest(vec2(x, y))) alone = false;
+                    if (other != obj && !dynamic_cast<CBackObject*>(other) && other->HitTest(vec2(x, y))) alone = false;
                 if (!alone) continue;
                 *at = vec2(x, y);
                 return true;
