@@ -5,9 +5,11 @@
 #include "framework/ini_value.h"
 #include "framework/sound_manager.h"
 #include "gameobjects/factory.h"
+#include "gameobjects/hidden_object.h"
 #include "gameobjects/home.h"
 #include "gameobjects/object_hooks.h"
 #include "gameobjects/root_layer.h"
+#include "gameobjects/trees.h"
 #include "gameobjects/sort_layer.h"
 #include "gameobjects/task_queue.h"
 #include "gameobjects/water_layer.h"
@@ -293,6 +295,8 @@ void CLevel::Clear() {
     if (m_weatherLayer && IChildable::IsAlive(m_weatherLayerId)) m_weatherLayer->Destroy();
     m_weatherLayer = nullptr;
     m_resourceDisasters.clear();
+    CHiddenObject::ResetAll();
+    CTrees::Forget(this);
     delete m_spareWorker;
     m_spareWorker = nullptr;
     // The old home must hear nothing of the next level's purse.

@@ -11,6 +11,7 @@
 #include "framework/utils.h"
 #include "gameobjects/factory.h"
 #include "gameobjects/ground_resource.h"
+#include "gameobjects/hidden_object.h"
 #include "gameobjects/home.h"
 #include "gameobjects/load_progress.h"
 #include "gameobjects/object_hooks.h"
@@ -18,9 +19,11 @@
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
 #include "gameobjects/task_queue.h"
+#include "gameobjects/trees.h"
 #include "gameobjects/water_layer.h"
 #include "gameobjects/worker.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -198,7 +201,8 @@ CGameObject* CLevel::CreateObject(pugi::xml_node element) {
         obj->SetHoverEnabled(false);
         obj->SetMouseEnable(false);
     }
-    m_objects.push_back(obj);
+    // Every tree element fills the level's one trees object.
+    if (std::find(m_objects.begin(), m_objects.end(), obj) == m_objects.end()) m_objects.push_back(obj);
     return obj;
 }
 
@@ -219,7 +223,9 @@ CGameObject* CLevel::CreateObjectByType(const std::string& type) {
     CLayer* water = set.water;
     CLayer* top = set.top;
     if (type == "bgObject" || type == "waterSplatter") return new CGameObject(ground, false);
-    if (type == "bgWithWater" || type == "hiddenObjectWater") return new CGameObject(water, false);
+    if (type == "bgWithWater") return new CGameObject(water, false);
+    if (type == "hiddenObjectWater") return new CHiddenObject(water);
+    if (type == "hiddenObject") return new CHiddenObject(ground);
     if (type == "bgObjGame") return new CGameObject(objects, false);
     if (type == "bgObjTop") return new CGameObject(top, false);
     if (type == "home") {
@@ -231,7 +237,8 @@ CGameObject* CLevel::CreateObjectByType(const std::string& type) {
     if (type == "temple") return new CTemple(objects);
     if (type == "factoryResObject") return new CFactoryResOutObj(objects);
     if (type == "resourse") return new CResOnFloor(objects);
-    if (type == "wave" || type == "animal" || type == "hiddenObject") return new CGameObject(ground, false);
+    if (type == "wave" || type == "animal") return new CGameObject(ground, false);
+    if (type == "tree") return CTrees::Get(this, objects);
     // Kinds without a class of their own yet stand on the object layer.
     return new CGameObject(objects, false);
 }
