@@ -30,6 +30,7 @@ import comics  # noqa: E402
 import cursors  # noqa: E402
 import dialogs  # noqa: E402
 import effects  # noqa: E402
+import finds  # noqa: E402
 import gallery  # noqa: E402
 import goods  # noqa: E402
 import grounds  # noqa: E402
@@ -40,7 +41,7 @@ import people  # noqa: E402
 import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
-FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, bonus, grounds]
+FAMILIES = [marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics, bonus, grounds, finds]
 
 
 def contact_sheet(root, files, path):
