@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/sound_manager.h"
 #include "gameobjects/trees.h"
+#include "tests/engine/sound_fixture.h"
 #include "tests/gameobjects/world_fixture.h"
 
 namespace {
@@ -112,6 +114,23 @@ TEST_F(TreesTest, TwoTreesOnOneLineSortByHeight) {
     // The taller one is drawn later, in front.
     Frame(0.01f);
     EXPECT_LT(root->m_curObjects->GetChildIndex(tall), root->m_curObjects->GetChildIndex(low));
+}
+
+TEST_F(TreesTest, AClickThatNothingTookTicks) {
+    dir.Write("data/Sounds/Sounds.xml", R"(<sounds><sound name="MouseTick" file="tick.wav" volume="70"/></sounds>)");
+    dir.Write("data/Sounds/tick.wav", sound_test::AsString(sound_test::Wav(sound_test::Level(100, 8000))));
+    CTrees* trees = LoadTrees(kTrees);
+    auto ticks = [trees] {
+        int n = 0;
+        for (int i = 0; i < trees->GetChildCount(); ++i) n += dynamic_cast<CSoundPlayer*>(trees->GetChild(i)) != nullptr;
+        return n;
+    };
+    SEventHandled taken(true);
+    trees->HandleMouseDown(1, vec2(10, 10), &taken);
+    EXPECT_EQ(ticks(), 0);
+    SEventHandled free;
+    trees->HandleMouseDown(1, vec2(10, 10), &free);
+    EXPECT_EQ(ticks(), 1);
 }
 
 }  // namespace
