@@ -170,8 +170,9 @@ FoundObject::FoundObject(const SMoney& reward, vec2 startScreen, vec2 restScreen
     m_tilt = (side == 0 ? -degrees : degrees) * kPi / 180.0f;
     m_icon->Move(m_origin + RotateVec(m_offset, m_tilt));
 
+    // The icon runs its own pop, so a level cleared at once takes it along.
     m_icon->Scale(0.1f);
-    root->Run(ActScale(m_icon, 0.1f, 1.0f, 0.1f, 0));
+    m_icon->Run(ActScale(m_icon, 0.1f, 1.0f, 0.1f, 0));
 }
 
 FoundObject::~FoundObject() {

@@ -164,6 +164,20 @@ TEST_F(HiddenObjectTest, AClearedLevelTakesTheFlyingCreditWithIt) {
     Run(6.0f, 0.05f);
     EXPECT_TRUE(Counts(Purse()).empty());
     EXPECT_TRUE(Rewards().empty());
+
+    // Cleared while it pops out, and in the frame of its click.
+    new FoundObject(Amount({{"Gold", 2}}), vec2(320, 210), vec2(320, 210));
+    CLevel::GetCurrent()->Clear();
+    Run(0.5f, 0.05f);
+    auto* clicked = new FoundObject(Amount({{"Gold", 2}}), vec2(320, 210), vec2(320, 210));
+    for (int i = 0; i < 400 && !clicked->IsResting(); ++i) Frame(0.01f);
+    SEventHandled handled;
+    clicked->HandleMouseDown(1, clicked->GetIcon()->LocalToWorld(vec2()), &handled);
+    EXPECT_TRUE(clicked->IsCollected());
+    CLevel::GetCurrent()->Clear();
+    Run(6.0f, 0.05f);
+    EXPECT_TRUE(Counts(Purse()).empty());
+    EXPECT_TRUE(Rewards().empty());
 }
 
 TEST_F(HiddenObjectTest, FlyPaths) {
