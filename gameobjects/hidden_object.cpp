@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <list>
+#include <map>
 
 namespace {
 
@@ -34,9 +35,11 @@ struct SHiddenRecord {
     bool amberGiven = false;
 };
 
-SHiddenRecord& Record() {
-    static SHiddenRecord record;
-    return record;
+// One record per level: the game level and the menu level behind the main
+// menu are cleared at different times.
+SHiddenRecord& Record(CLevel* level = nullptr) {
+    static std::map<CLevel*, SHiddenRecord> records;
+    return records[level ? level : CLevel::GetCurrent()];
 }
 
 void AddSound(CLayer* to, std::string name) {
@@ -55,12 +58,12 @@ vec2 ToScreen(const CLayer* layer, vec2 p) { return layer ? layer->LocalToWorld(
 
 // --- CHiddenObject -------------------------------------------------------------
 
-CHiddenObject::CHiddenObject(CLayer* parent) : CGameObject(parent, false) {
-    Record().hidden.push_back(this);
-    ++Record().created;
+CHiddenObject::CHiddenObject(CLayer* parent) : CGameObject(parent, false), m_level(CLevel::GetCurrent()) {
+    Record(m_level).hidden.push_back(this);
+    ++Record(m_level).created;
 }
 
-CHiddenObject::~CHiddenObject() { Record().hidden.remove(this); }
+CHiddenObject::~CHiddenObject() { Record(m_level).hidden.remove(this); }
 
 void CHiddenObject::LoadFromXml(pugi::xml_node node, const char* folder) {
     CGameObject::LoadFromXml(node, folder);
@@ -90,7 +93,7 @@ CHiddenObject::EReward CHiddenObject::ChooseReward(bool amberGiven, bool othersH
 
 bool CHiddenObject::TryOrder(bool place) {
     (void)place;
-    SHiddenRecord& rec = Record();
+    SHiddenRecord& rec = Record(m_level);
     const auto it = std::find(rec.hidden.begin(), rec.hidden.end(), this);
     if (it == rec.hidden.end()) return false;
     m_found = true;
@@ -119,8 +122,8 @@ bool CHiddenObject::TryOrder(bool place) {
     return false;
 }
 
-void CHiddenObject::ResetAll() {
-    SHiddenRecord& rec = Record();
+void CHiddenObject::ResetAll(CLevel* level) {
+    SHiddenRecord& rec = Record(level);
     rec.hidden.clear();
     rec.created = 0;
     rec.amberGiven = false;

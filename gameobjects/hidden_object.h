@@ -13,6 +13,7 @@
 #include <vector>
 
 class CDrawObjectTransform;
+class CLevel;
 class CPraticleSystem;
 
 class CHiddenObject : public CGameObject {
@@ -35,9 +36,9 @@ public:
     // Where the reward rests, screen space.
     vec2 GetResPoint() const { return m_resPoint; }
 
-    // The level's shared record: the objects still hidden, how many were
-    // made, and whether the amber was given.
-    static void ResetAll();
+    // The level's record (null: the current level): the objects still
+    // hidden, how many were made, and whether the amber was given.
+    static void ResetAll(CLevel* level = nullptr);
     static int GetHiddenCount();
     static int GetCreatedCount();
     static bool IsAmberGiven();
@@ -51,6 +52,7 @@ public:
 private:
     vec2 m_resPoint;
     bool m_found = false;
+    CLevel* m_level;    // the level being loaded when it was made
 };
 
 // A found reward: pops out, bounces three times, rests and waits for the

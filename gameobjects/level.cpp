@@ -79,7 +79,11 @@ void CLevel::FreeInstances() {
     // The graphs are the levels': a later level at the same address must
     // not find the old one's.
     for (CLevel* level : {g_gameLevel, g_menuLevel})
-        if (level) CGraf::Get(level)->Clear();
+        if (level) {
+            CGraf::Get(level)->Clear();
+            CHiddenObject::ResetAll(level);
+            CTrees::Forget(level);
+        }
     delete g_gameLevel;
     delete g_menuLevel;
     g_gameLevel = nullptr;
@@ -295,7 +299,7 @@ void CLevel::Clear() {
     if (m_weatherLayer && IChildable::IsAlive(m_weatherLayerId)) m_weatherLayer->Destroy();
     m_weatherLayer = nullptr;
     m_resourceDisasters.clear();
-    CHiddenObject::ResetAll();
+    CHiddenObject::ResetAll(this);
     CTrees::Forget(this);
     delete m_spareWorker;
     m_spareWorker = nullptr;

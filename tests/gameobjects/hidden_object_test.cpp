@@ -114,6 +114,11 @@ TEST_F(HiddenObjectTest, ARevealHappensOnceAndIsCounted) {
     EXPECT_EQ(CHiddenObject::GetHiddenCount(), 0);
     EXPECT_LE(Rewards().size(), 2u);
 
+    // The menu level behind the main menu keeps its own record.
+    CLevel::GetMenuLevel()->Clear();
+    EXPECT_TRUE(CHiddenObject::IsAmberGiven());
+    EXPECT_EQ(CHiddenObject::GetCreatedCount(), 2);
+
     CLevel::GetCurrent()->Clear();
     EXPECT_FALSE(CHiddenObject::IsAmberGiven());
     EXPECT_EQ(CHiddenObject::GetCreatedCount(), 0);
