@@ -122,3 +122,11 @@ vec2 CDrawObjectVertexMod::GetVertexOffset(int corner) const {
     if (corner < 0 || corner > 3 || !m_vertexOffsets) return vec2();
     return m_vertexOffsets[corner];
 }
+
+// --- CDrawObjectVertexModTransform ---------------------------------------------
+
+void CDrawObjectVertexModTransform::Draw() {
+    SetMatrix();
+    Render();
+    ResetMatrix();
+}

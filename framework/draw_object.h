@@ -139,3 +139,23 @@ protected:
     vec2 m_size;
     std::unique_ptr<vec2[]> m_vertexOffsets;    // four, made by the first SetVertexOffset
 };
+
+// The moved-corner draw object in a layer.
+class CDrawObjectVertexModChild : public CDrawObjectVertexMod, public IChildable {
+public:
+    CDrawObjectVertexModChild() = default;
+    CDrawObjectVertexModChild(const CDrawObjectVertexModChild& other) = default;
+
+    void Draw() override { Render(); }
+    CDrawObject* Clone() override { return new CDrawObjectVertexModChild(*this); }
+};
+
+// ... with its own transform.
+class CDrawObjectVertexModTransform : public CDrawObjectVertexModChild, public ITransformable {
+public:
+    CDrawObjectVertexModTransform() = default;
+    CDrawObjectVertexModTransform(const CDrawObjectVertexModTransform& other) = default;
+
+    void Draw() override;
+    CDrawObject* Clone() override { return new CDrawObjectVertexModTransform(*this); }
+};

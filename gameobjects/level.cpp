@@ -5,9 +5,11 @@
 #include "framework/ini_value.h"
 #include "framework/sound_manager.h"
 #include "gameobjects/factory.h"
+#include "gameobjects/hidden_object.h"
 #include "gameobjects/home.h"
 #include "gameobjects/object_hooks.h"
 #include "gameobjects/root_layer.h"
+#include "gameobjects/trees.h"
 #include "gameobjects/sort_layer.h"
 #include "gameobjects/task_queue.h"
 #include "gameobjects/water_layer.h"
@@ -67,7 +69,11 @@ void CLevel::FreeInstances() {
     // The graphs are the levels': a later level at the same address must
     // not find the old one's.
     for (CLevel* level : {g_gameLevel, g_menuLevel})
-        if (level) CGraf::Get(level)->Clear();
+        if (level) {
+            CGraf::Get(level)->Clear();
+            CHiddenObject::ResetAll(level);
+            CTrees::Forget(level);
+        }
     delete g_gameLevel;
     delete g_menuLevel;
     g_gameLevel = nullptr;

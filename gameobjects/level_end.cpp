@@ -14,11 +14,13 @@
 #include "framework/sound_table.h"
 #include "framework/utils.h"
 #include "gameobjects/game_object.h"
+#include "gameobjects/hidden_object.h"
 #include "gameobjects/home.h"
 #include "gameobjects/object_hooks.h"
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
 #include "gameobjects/task_queue.h"
+#include "gameobjects/trees.h"
 #include "gameobjects/water_layer.h"
 #include "gameobjects/worker.h"
 
@@ -239,6 +241,8 @@ void CLevel::Clear() {
     if (m_weatherLayer && IChildable::IsAlive(m_weatherLayerId)) m_weatherLayer->Destroy();
     m_weatherLayer = nullptr;
     m_resourceDisasters.clear();
+    CHiddenObject::ResetAll(this);
+    CTrees::Forget(this);
     delete m_spareWorker;
     m_spareWorker = nullptr;
     // The old home must hear nothing of the next level's purse.

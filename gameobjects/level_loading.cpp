@@ -12,6 +12,7 @@
 #include "gameobjects/caravan.h"
 #include "gameobjects/factory.h"
 #include "gameobjects/ground_resource.h"
+#include "gameobjects/hidden_object.h"
 #include "gameobjects/home.h"
 #include "gameobjects/back_object.h"
 #include "gameobjects/load_progress.h"
@@ -23,9 +24,11 @@
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
 #include "gameobjects/task_queue.h"
+#include "gameobjects/trees.h"
 #include "gameobjects/water_layer.h"
 #include "gameobjects/worker.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -203,7 +206,8 @@ CGameObject* CLevel::CreateObject(pugi::xml_node element) {
         obj->SetHoverEnabled(false);
         obj->SetMouseEnable(false);
     }
-    m_objects.push_back(obj);
+    // Every tree element fills the level's one trees object.
+    if (std::find(m_objects.begin(), m_objects.end(), obj) == m_objects.end()) m_objects.push_back(obj);
     return obj;
 }
 
@@ -225,7 +229,8 @@ CGameObject* CLevel::CreateObjectByType(const std::string& type) {
     CLayer* top = set.top;
     if (type == "bgObject" || type == "waterSplatter") return new CBackObject(ground, false);
     if (type == "bgWithWater") return new CBackObject(water, false);
-    if (type == "hiddenObjectWater") return new CGameObject(water, false);
+    if (type == "hiddenObjectWater") return new CHiddenObject(water);
+    if (type == "hiddenObject") return new CHiddenObject(ground);
     if (type == "bgObjGame") return new CBackObject(objects, false);
     if (type == "bgObjTop") return new CBackObject(top, false);
     if (type == "animal") return new CAnimal(ground, false);
@@ -239,7 +244,6 @@ CGameObject* CLevel::CreateObjectByType(const std::string& type) {
     if (type == "temple") return new CTemple(objects);
     if (type == "factoryResObject") return new CFactoryResOutObj(objects);
     if (type == "resourse") return new CResOnFloor(objects);
-    if (type == "hiddenObject") return new CGameObject(ground, false);
     if (type == "port") return new CPort(objects);
     if (type == "market") return new CMarketObject(objects);
     if (type == "resBase") return new CResBase(objects);
@@ -250,6 +254,7 @@ CGameObject* CLevel::CreateObjectByType(const std::string& type) {
     if (type == "caravan") return new CCaravan(objects);
     if (type == "caravanBridge") return new CCaravanBridge(objects);
     if (type == "caravanObstacle") return new CCaravanObstacle(objects);
+    if (type == "tree") return CTrees::Get(this, objects);
     // Kinds without a class of their own yet stand on the object layer.
     return new CGameObject(objects, false);
 }

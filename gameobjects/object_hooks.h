@@ -18,6 +18,7 @@
 
 class CGameObject;
 class CSoundPlayer;
+class CLayer;
 class IChildable;
 
 // The content of an object's tooltip. The amounts are the caller's and
@@ -65,6 +66,17 @@ public:
     virtual void RunHudAction(CAction action) { (void)action; }
     virtual void ResetHud() {}
     virtual void SetLevelInPlay(bool inPlay) { (void)inPlay; }
+    // Found objects: the HUD counts every reveal; a found reward flies to
+    // its slot (HUD coordinates; the amber slot for ""), and the HUD takes
+    // the amber icon over (without a HUD it just goes). While the level is
+    // ending, hidden objects take no clicks.
+    virtual void OnHiddenObjectFound(CGameObject* obj) { (void)obj; }
+    virtual vec2 GetFlyTarget(const std::string& resource) {
+        (void)resource;
+        return vec2();
+    }
+    virtual void FlyAmberToSlot(CLayer* icon);
+    virtual bool IsLevelEnding() { return false; }
 
     // The bonus bar of a level offering these bonuses (name, level); the
     // level destroys it. Null when there is none.

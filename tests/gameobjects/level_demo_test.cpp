@@ -7,8 +7,10 @@
 #include "framework/checked_cast.h"
 
 #include "gameobjects/game_object.h"
+#include "gameobjects/hidden_object.h"
 #include "gameobjects/home.h"
 #include "gameobjects/sort_layer.h"
+#include "gameobjects/trees.h"
 #include "gameobjects/worker.h"
 
 namespace level_test {
@@ -55,6 +57,8 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
         for (CGameObject* o : level->GetObjects()) {
             const std::string what = std::string(c.name) + " " + o->GetObjectName();
             if (o->GetParent() == root->m_ground[c.menu ? 1 : 0]) continue;    // scenery
+            // Found by a click, or only swaying: no worker goes there.
+            if (dynamic_cast<CHiddenObject*>(o) || dynamic_cast<CTrees*>(o)) continue;
             EXPECT_TRUE(graf->IsConnected(o)) << what;
             EXPECT_FALSE(o->GetStateName().empty()) << what << " has a start state";
             if (o == level->GetHomeObject()) continue;

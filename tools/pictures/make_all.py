@@ -32,6 +32,7 @@ import comics  # noqa: E402
 import cursors  # noqa: E402
 import dialogs  # noqa: E402
 import effects  # noqa: E402
+import finds  # noqa: E402
 import gallery  # noqa: E402
 import goods  # noqa: E402
 import grounds  # noqa: E402
@@ -52,7 +53,7 @@ from style import Output  # noqa: E402
 
 FAMILIES = [
     marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics,
-    grounds, bonus, hud, menus, map_pictures, scrolls, birds, main_menu, tutorial, trade, port,
+    grounds, bonus, hud, menus, map_pictures, scrolls, birds, main_menu, tutorial, trade, port, finds,
 ]
 
 
