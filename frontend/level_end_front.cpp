@@ -47,6 +47,11 @@ int CLevelEndFront::GetDifficulty() {
     return profile ? profile->GetDifficulty() : -1;
 }
 
+std::u16string CLevelEndFront::GetPlayerName() {
+    CPlayerProfile* profile = GetCurrentProfile();
+    return profile ? GetProfileDisplayName(profile->GetName()) : u"";
+}
+
 void RegisterLevelEndFront() {
     static CLevelEndFront front;
     SetEndLevelFront(&front);

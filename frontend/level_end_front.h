@@ -17,6 +17,7 @@ public:
     void OpenGameMap() override;
     void OpenMainMenu() override;
     int GetDifficulty() override;
+    std::u16string GetPlayerName() override;
 };
 
 // Makes the one CLevelEndFront the scroll's front end.

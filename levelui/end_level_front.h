@@ -40,6 +40,8 @@ public:
     virtual void OpenMainMenu() {}
     // The current player's difficulty; -1 without one.
     virtual int GetDifficulty() { return -1; }
+    // The current player's name as shown; empty without one.
+    virtual std::u16string GetPlayerName() { return u""; }
 };
 
 // The registered front end, or the silent default. Null restores the

@@ -60,6 +60,23 @@ int CLevelHooks::GetPassedLevelCount() { return EndLevelFront().GetPassedLevelCo
 
 int CLevelHooks::GetDifficulty() { return EndLevelFront().GetDifficulty(); }
 
+std::u16string CLevelHooks::GetPlayerName() { return EndLevelFront().GetPlayerName(); }
+
+void CLevelHooks::OnHiddenObjectFound(CGameObject* obj) { HUD::Get()->OnHiddenObjectFound(obj); }
+
+vec2 CLevelHooks::GetFlyTarget(const std::string& resource) { return HUD::Get()->GetFlyTarget(resource); }
+
+void CLevelHooks::FlyAmberToSlot(CLayer* icon) { HUD::Get()->FlyAmberToSlot(icon); }
+
+bool CLevelHooks::IsLevelEnding() { return HUD::Get()->IsDecided(); }
+
+bool CLevelHooks::DeferUntilTutorialCloses(CAction& followUp) {
+    CTutorialManager* tutorials = CTutorialManager::Get();
+    if (!tutorials->IsTutorialShown()) return false;
+    tutorials->SetPendingAction(followUp);
+    return true;
+}
+
 void CLevelHooks::OpenMainMenu() { EndLevelFront().OpenMainMenu(); }
 
 void CLevelHooks::OpenGameMap() { EndLevelFront().OpenGameMap(); }

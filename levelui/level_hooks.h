@@ -47,9 +47,17 @@ public:
     // The level to its dialogs: the pause flag and the try-again dialog.
     void SetLevelInPlay(bool inPlay) override;
     void OpenTryAgainMenu() override;
+    // Hidden objects and their finds, to the HUD.
+    void OnHiddenObjectFound(CGameObject* obj) override;
+    vec2 GetFlyTarget(const std::string& resource) override;
+    void FlyAmberToSlot(CLayer* icon) override;
+    bool IsLevelEnding() override;
+    // A win waits for the tutorial step on screen.
+    bool DeferUntilTutorialCloses(CAction& followUp) override;
     // The level to the front end, through its registered side.
     int GetPassedLevelCount() override;
     int GetDifficulty() override;
+    std::u16string GetPlayerName() override;
     void OpenMainMenu() override;
     void OpenGameMap() override;
     // The level to the HUD: its purse, goals and times.
