@@ -97,8 +97,12 @@ TEST_F(TutorialLevelTest, TheFirstLevelGreetsThenSendsThePlayerToTheWoodpileOnly
     CGameObject* woodpile = level->FindObject("Woodpile");
     ASSERT_TRUE(mill && woodpile);
 
-    // The start click: the greeting, with the woodpile step queued.
-    EXPECT_TRUE(ObjectHooks().OnTutorialEvent(1, "", ""));
+    // The start click, taken by the HUD on open ground: the greeting, with the woodpile
+    // step queued. Until then the HUD would take any click as the start.
+    Run(0.1f);
+    ASSERT_TRUE(HUD::Get()->IsWaitingForClick());
+    Click(vec2(600, 300));
+    EXPECT_FALSE(HUD::Get()->IsWaitingForClick());
     EXPECT_EQ("/1", Shown());
     EXPECT_EQ(1, manager->GetQueueSize());
     ASSERT_TRUE(manager->GetCurrent()->GetBalloon());
