@@ -20,6 +20,7 @@
 #include "gameobjects/worker.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "bench/game_screen.h"
 
 namespace {
 
@@ -28,13 +29,7 @@ struct Scene {
     CRootLayer* root = nullptr;
 
     bool Open() {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        sysSetStartFolder(GAME_SOURCE_DIR "/data/");
-        plat::WindowDesc desc;
-        desc.hidden = true;
-        std::string error;
-        window = plat::Window::Create(desc, &error);
-        if (!window || grInit(1366, 768, 32, 0, 0, window.get()) != 0 || !g_grDevice) return false;
+        if (!OpenGameScreen(&window)) return false;
         root = CRootLayer::Get();
         root->SelectLevelLayers(0);
         std::srand(7);

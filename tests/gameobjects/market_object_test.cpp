@@ -21,16 +21,6 @@ bool RecordOpening(IMarketDeal* market) {
     return g_screenShows;
 }
 
-struct TipHooks : objects_test::RecordingHooks {
-    std::vector<std::string> tips;
-    IChildable* ShowOrderToolTip(const std::string& textId, vec2, vec2, const std::vector<int>&) override {
-        tips.push_back(textId);
-        auto* tip = new CLayer();
-        CRootLayer::Get()->m_tooltips->AddChild(tip, 0);
-        return tip;
-    }
-};
-
 SMoney Goods(std::initializer_list<std::pair<const char*, int>> items) {
     SMoney m;
     for (const auto& [name, count] : items) m[name] = count;

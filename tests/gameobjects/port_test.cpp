@@ -12,16 +12,6 @@
 namespace workers_test {
 namespace {
 
-struct PortHooks : objects_test::RecordingHooks {
-    std::vector<std::string> tips;
-    IChildable* ShowOrderToolTip(const std::string& textId, vec2, vec2, const std::vector<int>&) override {
-        tips.push_back(textId);
-        auto* tip = new CLayer();
-        CRootLayer::Get()->m_tooltips->AddChild(tip, 0);
-        return tip;
-    }
-};
-
 // Pay and Profit as given; Build only with a notBuilded start state.
 std::string PortXml(bool unbuilt) {
     return std::string(R"(<Object type="port" name="Port" connectTo="2" posX="300" posY="240">
@@ -72,7 +62,7 @@ protected:
     }
     vec2 ShipPos(CPort* port) { return port->GetShip()->GetPos(); }
 
-    PortHooks portHooks;
+    TipHooks portHooks;
 };
 
 TEST_F(PortTest, ThePortIsBuiltThenTradesOnceTheShipHasDockedThenRefusesOrders) {

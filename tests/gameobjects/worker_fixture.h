@@ -13,6 +13,7 @@
 #include "gameobjects/home.h"
 #include "gameobjects/level.h"
 #include "gameobjects/path_graph.h"
+#include "gameobjects/root_layer.h"
 #include "gameobjects/task_queue.h"
 #include "gameobjects/worker.h"
 #include "tests/gameobjects/object_fixture.h"
@@ -26,6 +27,18 @@ inline std::string Text(const SMoney& m) {
         if (r.second != 0) s += (s.empty() ? "" : " ") + r.first + ":" + std::to_string(int(r.second));
     return s;
 }
+
+// Hooks that keep the text id of every order tooltip and put a stand-in
+// tooltip node on the tooltip layer.
+struct TipHooks : objects_test::RecordingHooks {
+    std::vector<std::string> tips;
+    IChildable* ShowOrderToolTip(const std::string& textId, vec2, vec2, const std::vector<int>&) override {
+        tips.push_back(textId);
+        auto* tip = new CLayer();
+        CRootLayer::Get()->m_tooltips->AddChild(tip, 0);
+        return tip;
+    }
+};
 
 class WorkerTest : public objects_test::ObjectTest {
 protected:
