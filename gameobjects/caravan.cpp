@@ -152,6 +152,11 @@ void CCaravan::CreateIcon(CLayer* parent) {
     parent->SetOpacity(0);
 }
 
+void CCaravan::ShowToolTip(IChildable* tip) {
+    (void)tip;
+    ShowCostToolTip(this, "tooltip_need", GetRequiredWorkers());
+}
+
 // --- caravan bridge ---------------------------------------------------------
 
 CCaravanBridge::CCaravanBridge(CLayer* parent) : CBridge(parent) { s_bridge = this; }

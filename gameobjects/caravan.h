@@ -27,6 +27,7 @@ public:
     void OnWorkFinished(bool byWorker) override;
     bool OnWorkerArrive(CWorker* worker) override;
     void CreateIcon(CLayer* parent) override;
+    void ShowToolTip(IChildable* tip) override;
     void OnBonusStart(const SLevelBonus* bonus) override { (void)bonus; }
     void OnBonusEnd(const SLevelBonus* bonus) override { (void)bonus; }
 

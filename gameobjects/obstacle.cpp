@@ -2,6 +2,8 @@
 
 #include "framework/draw_object.h"
 #include "framework/particle_system.h"
+#include "gameobjects/level.h"
+#include "gameobjects/object_hooks.h"
 #include "gameobjects/root_layer.h"
 #include "gameobjects/worker.h"
 
@@ -11,6 +13,27 @@ constexpr int kCancelButton = 2;
 const char* const kIcons = "data/ResIcons/onBuilds/";
 
 }  // namespace
+
+void ShowCostToolTip(CGameObject* obj, const std::string& needTitle, const std::vector<int>& workers) {
+    IObjectHooks& hooks = ObjectHooks();
+    const std::string title = hooks.GetToolTipName(obj->GetObjectName());
+    if (title.empty()) return;
+    const SMoney profit = obj->CGameObject::GetProfit(false);
+    const SMoney cost = obj->CGameObject::GetCost();
+    const SMoney owned = *CLevel::GetCurrent()->GetMoney();
+    SObjectToolTipInfo content;
+    content.m_name = title;
+    content.m_anchor = vec2(obj->GetSelectorPos().x, obj->GetStatePicturePos().y) + obj->ITransformable::GetPos();
+    content.m_extent = vec2(obj->GetSelectorSize().x, obj->GetSize().y);
+    content.m_profitTitle = "tooltip_profit";
+    content.m_profit = &profit;
+    content.m_needTitle = needTitle;
+    content.m_need = &cost;
+    content.m_workers = &workers;
+    content.m_missingTitle = "tooltip_not_enough_res";
+    content.m_owned = &owned;
+    obj->CGameObject::ShowToolTip(hooks.ShowObjectToolTip(content));
+}
 
 // --- obstacle ---------------------------------------------------------------
 
@@ -88,6 +111,11 @@ CBridge::CBridge(CLayer* parent) : CObstacle(parent) {}
 
 void CBridge::CreateIcon(CLayer* parent) { AddIcon(parent, "hammer.png"); }
 
+void CBridge::ShowToolTip(IChildable* tip) {
+    (void)tip;
+    ShowCostToolTip(this, "tooltip_build_res", GetWorkerKinds());
+}
+
 void CBridge::TakeBackPictures() {
     for (int index : m_movedStates) {
         CDrawObjectChild* p = Picture(m_states[size_t(index)]);
@@ -132,3 +160,8 @@ void CBridge::SetState(int index) {
 CNPC::CNPC(CLayer* parent) : CObstacle(parent) { m_talkOnLeave = true; }
 
 void CNPC::CreateIcon(CLayer* parent) { AddIcon(parent, m_name == "Temple_28_lvl" ? "hammer.png" : "dialog.png"); }
+
+void CNPC::ShowToolTip(IChildable* tip) {
+    (void)tip;
+    ShowCostToolTip(this, "tooltip_need", GetRequiredWorkers());
+}

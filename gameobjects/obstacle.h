@@ -13,6 +13,11 @@
 
 class CWorker;
 
+// The object's tooltip with what it gives, what it costs under needTitle
+// with those workers, and what the purse lacks; nothing for an object
+// without a tooltip name.
+void ShowCostToolTip(CGameObject* obj, const std::string& needTitle, const std::vector<int>& workers);
+
 class CObstacle : public CGameObject {
 public:
     explicit CObstacle(CLayer* parent);
@@ -50,6 +55,7 @@ public:
 
     void SetState(int index) override;
     void CreateIcon(CLayer* parent) override;
+    void ShowToolTip(IChildable* tip) override;
 
     const std::set<int>& GetMovedStates() const { return m_movedStates; }
 
@@ -67,6 +73,7 @@ public:
     explicit CNPC(CLayer* parent);
 
     void CreateIcon(CLayer* parent) override;
+    void ShowToolTip(IChildable* tip) override;
     void OnBonusStart(const SLevelBonus* bonus) override { (void)bonus; }
 };
 

@@ -129,6 +129,30 @@ TEST_F(ObstacleTest, TheIconFollowsTheKindAndTheName) {
     }
 }
 
+TEST_F(ObstacleTest, BridgesAndCharactersListWhatTheyGiveAndNeed) {
+    *level->GetMoney() = Goods({{"Gold", 4}});
+    struct Case {
+        const char* type;
+        const char* needTitle;
+    } cases[] = {{"bridge", "tooltip_build_res"}, {"npc", "tooltip_need"}};
+    for (const Case& c : cases) {
+        hooks.tooltips.clear();
+        CObstacle* obj = AddObstacle(c.type);
+        obj->ShowToolTip(nullptr);
+        ASSERT_EQ(hooks.tooltips.size(), 1u) << c.type;
+        const auto& tip = hooks.tooltips[0];
+        EXPECT_EQ(tip.info.m_name, "tip_Rock");
+        EXPECT_EQ(tip.info.m_needTitle, c.needTitle);
+        EXPECT_EQ(tip.info.m_profitTitle, "tooltip_profit");
+        EXPECT_EQ(tip.info.m_missingTitle, "tooltip_not_enough_res");
+        EXPECT_EQ(Text(tip.need), Text(Goods({{"Gold", 10}}))) << c.type;
+        EXPECT_EQ(Text(tip.profit), Text(Goods({{"Log", 2}}))) << c.type << ": the Profit, not the empty pick-up";
+        EXPECT_EQ(Text(tip.owned), Text(Goods({{"Gold", 4}})));
+        EXPECT_EQ(tip.workers, std::vector<int>{0});
+        obj->Destroy();
+    }
+}
+
 class BridgeTest : public ObstacleTest {
 protected:
     // A bridge at (300, 100) whose Start group and built group have that
