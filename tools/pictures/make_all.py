@@ -25,6 +25,7 @@ except ImportError:
     raise
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import animals  # noqa: E402
 import birds  # noqa: E402
 import bonus  # noqa: E402
 import buildings  # noqa: E402
@@ -54,6 +55,7 @@ from style import Output  # noqa: E402
 FAMILIES = [
     marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics,
     grounds, bonus, hud, menus, map_pictures, scrolls, birds, main_menu, tutorial, trade, port, finds,
+    animals,
 ]
 
 
