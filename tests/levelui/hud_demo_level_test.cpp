@@ -20,23 +20,18 @@
 #include "levelui/tutorial.h"
 #include "platform/window/message_box.h"
 #include "tests/engine/renderer_fixture.h"
+#include "tests/levelui/game_scene.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class HudDemoLevelTest : public RendererTest {
 protected:
     void SetUp() override {
         RendererTest::SetUp();
         std::srand(7);
-        fs::create_directory_symlink(GAME_SOURCE_DIR "/data/data", dir.Path("data"));
-        fs::copy_file(GAME_SOURCE_DIR "/data/game.ini", dir.Path("game.ini"));
-        CIniValue::ForgetCachedValues();
+        UseGameData(dir);
         Open(1228, 768);
-        root = CRootLayer::Get();
-        root->ShowGameLevel();
-        CSceneRoot::SetRoot(root);
+        root = ShowGameScene();
         level = CLevel::GetGameLevel();
         hud = HUD::Get(level);
         hud->m_endEvent.AddFunc(this, &HudDemoLevelTest::OnEnd);

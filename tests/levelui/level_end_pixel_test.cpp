@@ -16,11 +16,10 @@
 #include "levelui/level_hooks.h"
 #include "platform/window/message_box.h"
 #include "tests/engine/renderer_fixture.h"
+#include "tests/levelui/game_scene.h"
 #include "tests/support/image_files.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class LevelEndPixelTest : public PixelTest {
 protected:
@@ -35,13 +34,9 @@ protected:
     void SetUp() override {
         PixelTest::SetUp();
         std::srand(5);
-        fs::create_directory_symlink(GAME_SOURCE_DIR "/data/data", dir.Path("data"));
-        fs::copy_file(GAME_SOURCE_DIR "/data/game.ini", dir.Path("game.ini"));
-        CIniValue::ForgetCachedValues();
+        UseGameData(dir);
         OpenGl(1228, 768);
-        root = CRootLayer::Get();
-        root->ShowGameLevel();
-        CSceneRoot::SetRoot(root);
+        root = ShowGameScene();
         level = CLevel::GetGameLevel();
         HUD::Get(level);
         ASSERT_TRUE(level->Load("level1", false));
