@@ -6,6 +6,7 @@
 
 #include "framework/checked_cast.h"
 
+#include "gameobjects/back_object.h"
 #include "gameobjects/game_object.h"
 #include "gameobjects/hidden_object.h"
 #include "gameobjects/home.h"
@@ -41,7 +42,7 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
         const char* name;
         bool menu;
         size_t objects;
-    } cases[] = {{"level1", false, 4}, {"level2", false, 5}, {"level99", true, 5}};
+    } cases[] = {{"level1", false, 4}, {"level2", false, 5}, {"level3", false, 6}, {"level99", true, 5}};
     for (const auto& c : cases) {
         if (c.menu) CLevel::ActivateMenuLevel();
         CLevel* level = CLevel::GetCurrent();
@@ -57,8 +58,9 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
         for (CGameObject* o : level->GetObjects()) {
             const std::string what = std::string(c.name) + " " + o->GetObjectName();
             if (o->GetParent() == root->m_ground[c.menu ? 1 : 0]) continue;    // scenery
-            // Found by a click, or only swaying: no worker goes there.
-            if (dynamic_cast<CHiddenObject*>(o) || dynamic_cast<CTrees*>(o)) continue;
+            // Found by a click, only swaying, or scenery among the walkers:
+            // no worker goes there.
+            if (dynamic_cast<CHiddenObject*>(o) || dynamic_cast<CTrees*>(o) || dynamic_cast<CBackObject*>(o)) continue;
             EXPECT_TRUE(graf->IsConnected(o)) << what;
             EXPECT_FALSE(o->GetStateName().empty()) << what << " has a start state";
             if (o == level->GetHomeObject()) continue;
