@@ -2,7 +2,8 @@
 // Things in the workers' way: an obstacle blocks its path point until a
 // worker has worked on it once, then opens the way and takes no more
 // orders. A bridge shows its finished pictures split around the workers
-// (the first on the ground layer, the second on the top layer); a
+// (the first on the ground layer, the second on the top layer; its click
+// masks stay with it); a
 // character sends its worker off with a clamp of the hands; a quest gate
 // stays available after its work.
 

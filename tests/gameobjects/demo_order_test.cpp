@@ -8,6 +8,7 @@
 
 #include "engine/core/sys_window.h"
 #include "framework/scene_root.h"
+#include "tests/gameobjects/scene_clicks.h"
 #include "tests/gameobjects/worker_fixture.h"
 
 namespace workers_test {
@@ -41,23 +42,6 @@ protected:
         CWorker::ResetSharedSpeed();
         RendererTest::TearDown();
     }
-    // A screen point that hits the object.
-    bool FindHit(CGameObject* obj, vec2* at) {
-        const vec2 from = obj->GetStatePicturePos();
-        const vec2 size = obj->GetSize();
-        for (float fy = 0.5f; fy < 0.95f; fy += 0.1f)
-            for (float fx = 0.5f; fx < 0.95f; fx += 0.1f)
-                for (float sx : {1.0f, -1.0f}) {
-                    const vec2 local = from + vec2(size.x * (0.5f + (fx - 0.5f) * sx), size.y * fy);
-                    const vec2 world = obj->LocalToWorld(local);
-                    if (obj->HitTest(world)) {
-                        *at = world;
-                        return true;
-                    }
-                }
-        return false;
-    }
-
     plat::MessageBoxRecorder boxes;
     objects_test::RecordingHooks hooks;
     CRootLayer* root = nullptr;

@@ -219,5 +219,40 @@ TEST_F(BridgeTest, FinishedPicturesLieUnderAndOverTheWorkersAndKeepTheirPlace) {
     }
 }
 
+TEST_F(BridgeTest, ItsClickMasksStayWithItSoItTakesClicksInEveryState) {
+    // 100 x 60 pixels in cells of 4, every cell solid.
+    std::string mask = {char(25), char(15), char(4)};
+    mask += std::string((25 * 15 + 7) / 8, char(0xFF));
+    dir.Write("solid.mask", mask);
+    const std::string xml =
+        R"(<Object type="bridge" name="Bridge" connectTo="1" posX="300" posY="100"><Workers Man="1"/>)"
+        R"(<State index="0" ID="0" name="unbuilt" ActiveBy="Start" GroupIndex="0" type="Sprite" path="house.tga"/>)"
+        R"(<State index="1" name="unbuiltMask" GroupIndex="0" type="Mask" path="solid.mask"/>)"
+        R"(<State index="2" ID="1" name="building" ActiveBy="PersInto" WorkTime="1" NextState="2" GroupIndex="1" type="Sprite" path="house.tga"/>)"
+        R"(<State index="3" ID="2" name="built" GroupIndex="2" type="Sprite" path="house.tga"/>)"
+        R"(<State index="4" name="builtTop" GroupIndex="2" type="Sprite" path="roof.tga"/>)"
+        R"(<State index="5" name="builtMask" GroupIndex="2" type="Mask" path="solid.mask"/></Object>)";
+    pugi::xml_document element;
+    ASSERT_TRUE(element.load_string(xml.c_str()));
+    auto* b = dynamic_cast<CBridge*>(level->CreateObject(element.first_child()));
+    ASSERT_TRUE(b);
+    Frame(0.05f);
+    const struct {
+        int state;
+        int mask;
+        int top;    // the picture over the workers, -1 for none
+    } cases[] = {{0, 1, -1}, {3, 5, 4}};
+    for (const auto& c : cases) {
+        b->SetState(c.state);
+        Frame(0.05f);
+        EXPECT_EQ(Holder(b, c.mask), b) << "state " << c.state;
+        if (c.top >= 0) {
+            EXPECT_EQ(Holder(b, c.top), root->m_curTop) << "state " << c.state;
+        }
+        EXPECT_TRUE(b->HitTest(b->LocalToWorld(vec2(50, 30)))) << "state " << c.state;
+        EXPECT_FALSE(b->HitTest(b->LocalToWorld(vec2(150, 30)))) << "state " << c.state << ": outside the mask";
+    }
+}
+
 }  // namespace
 }  // namespace workers_test

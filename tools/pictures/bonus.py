@@ -158,7 +158,9 @@ def make(out):
         "; The title of each object's tooltip, by the object's name.\n"
         "[names]\nHome=tooltip_name_home\nMill=tooltip_name_mill\nWoodpile=tooltip_name_woodpile\n"
         "Bakery=tooltip_name_bakery\nOilPress=tooltip_name_oilpress\nWinery=tooltip_name_winery\n"
-        "Port=tooltip_name_port\n",
+        "Port=tooltip_name_port\nMarket=tooltip_name_market\nRock=tooltip_name_rock\nBridge=tooltip_name_bridge\n"
+        "Stranger=tooltip_name_stranger\nCaravanBridge=tooltip_name_caravan_bridge\nCaravan=tooltip_name_caravan\n"
+        "Stargate=tooltip_name_stargate\n",
     )
     # The goods' tiny icons come with the HUD's pictures.
     out.png(TINY + "MaleWorker.png", tiny_worker(False))

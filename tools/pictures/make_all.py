@@ -48,6 +48,7 @@ import menus  # noqa: E402
 import people  # noqa: E402
 import port  # noqa: E402
 import scrolls  # noqa: E402
+import stargate  # noqa: E402
 import trade  # noqa: E402
 import tutorial  # noqa: E402
 import workshops  # noqa: E402
@@ -56,7 +57,7 @@ from style import Output  # noqa: E402
 FAMILIES = [
     marks, goods, buildings, workshops, campaign, people, cursors, logo, gallery, dialogs, effects, layers, comics,
     grounds, bonus, hud, menus, map_pictures, scrolls, birds, main_menu, tutorial, trade, port, finds,
-    animals,
+    animals, stargate,
 ]
 
 

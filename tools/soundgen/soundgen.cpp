@@ -223,6 +223,17 @@ bool WriteDemo(const std::filesystem::path& data) {
     AddHiss(add("bg_sand_storm.wav"), 2000, 0.45, 0.08, 31);
     AddHiss(add("bg_snow_storm.wav"), 2000, 0.45, 0.15, 37);
     AddHiss(add("bg_earthquake.wav"), 2000, 0.9, 0.02, 41);
+    // The old gate: a rising shimmer while it wakes, a bright chord once open.
+    {
+        Track& t = add("gate_wake.wav");
+        for (int i = 0; i < 6; ++i) AddNote(t, i * 350, 600, Midi(55 + 2 * i), Midi(57 + 2 * i), 0.16, 1.5, 0.5);
+        AddHiss(t, 2600, 0.04, 0.6, 43);
+    }
+    {
+        Track& t = add("gate_open.wav");
+        const int notes[] = {72, 76, 79, 84};
+        for (int i = 0; i < 4; ++i) AddNote(t, i * 40, 1100, Midi(notes[i]), Midi(notes[i]), 0.16, 2.5, 0.2);
+    }
 
     bool ok = true;
     for (const Effect& e : effects) ok &= Save(dir / e.file, soundgen::Wav(soundgen::AsBytes(Samples(e.track)), 1, kDemoRate, 16));
