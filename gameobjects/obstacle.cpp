@@ -1,5 +1,6 @@
 #include "gameobjects/obstacle.h"
 
+#include "framework/click_area.h"
 #include "framework/draw_object.h"
 #include "framework/particle_system.h"
 #include "gameobjects/level.h"
@@ -138,6 +139,8 @@ void CBridge::SetState(int index) {
     for (int i = 0; i < int(m_states.size()); ++i) {
         const SObjectState* s = m_states[size_t(i)];
         if (s->m_groupIndex != current->m_groupIndex) continue;
+        // A mask is the bridge's hit area, not a picture: it stays.
+        if (dynamic_cast<CClickArea*>(Picture(s))) continue;
         ++counted;
         CLayer* target = nullptr;
         if (counted == 1 && current->m_activeBy != kStart) target = root->m_curGround;

@@ -219,5 +219,29 @@ TEST_F(BridgeTest, FinishedPicturesLieUnderAndOverTheWorkersAndKeepTheirPlace) {
     }
 }
 
+TEST_F(BridgeTest, ItsMasksStayItsHitAreaInEveryState) {
+    // As the game's bridges are drawn: each group a picture and its mask,
+    // the built group a second picture for the top layer.
+    dir.Write("hit.mask", std::string("\x02\x02\x04\x0f", 4));
+    const char* xml = R"(<Object type="bridge" name="Bridge" connectTo="1" posX="300" posY="100"><Workers Man="1"/>
+      <State index="0" ID="0" name="broken" ActiveBy="Start" GroupIndex="0" type="Sprite" path="house.tga"/>
+      <State index="1" name="brokenMask" GroupIndex="0" type="Mask" path="hit.mask"/>
+      <State index="2" ID="1" name="building" ActiveBy="PersInto" WorkTime="1" NextState="2" GroupIndex="1" type="Sprite" path="house.tga"/>
+      <State index="3" ID="2" name="built" GroupIndex="2" type="Sprite" path="house.tga"/>
+      <State index="4" name="builtTop" GroupIndex="2" type="Sprite" path="roof.tga"/>
+      <State index="5" name="builtMask" GroupIndex="2" type="Mask" path="hit.mask"/></Object>)";
+    pugi::xml_document element;
+    ASSERT_TRUE(element.load_string(xml));
+    auto* b = dynamic_cast<CBridge*>(level->CreateObject(element.first_child()));
+    ASSERT_TRUE(b);
+    Frame(0.05f);
+    EXPECT_TRUE(b->HitTest(b->LocalToWorld(vec2(3, 3)))) << "the broken bridge takes the player's click";
+    EXPECT_FALSE(b->HitTest(b->LocalToWorld(vec2(12, 3))));
+    b->SetState(3);
+    Frame(0.05f);
+    EXPECT_EQ(Holder(b, 4), root->m_curTop) << "the second picture still goes to the top layer";
+    EXPECT_TRUE(b->HitTest(b->LocalToWorld(vec2(3, 3))));
+}
+
 }  // namespace
 }  // namespace workers_test
