@@ -23,6 +23,14 @@ protected:
         LevelTest::SetUp();
         UseGameData();
     }
+    // Some point of the object's picture hits it.
+    static bool TakesAClick(CGameObject* o) {
+        const vec2 corner = o->GetStatePicturePos(), size = o->GetSize();
+        for (float y = 1; y < size.y; y += 2)
+            for (float x = 1; x < size.x; x += 2)
+                if (o->HitTest(o->LocalToWorld(corner + vec2(x, y)))) return true;
+        return false;
+    }
     // Everything that changes while a level plays, as text.
     static std::string Snapshot(CLevel* level) {
         std::ostringstream out;
@@ -63,6 +71,9 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
             if (dynamic_cast<CHiddenObject*>(o) || dynamic_cast<CTrees*>(o) || dynamic_cast<CBackObject*>(o)) continue;
             EXPECT_TRUE(graf->IsConnected(o)) << what;
             EXPECT_FALSE(o->GetStateName().empty()) << what << " has a start state";
+            // The player gives its first order with a click on its picture
+            // (a building not built yet shows only as a pale outline).
+            EXPECT_TRUE(TakesAClick(o)) << what << " takes no click in its start state";
             if (o == level->GetHomeObject()) continue;
             // Reachable from home, or behind something the player clears first.
             CPath route;

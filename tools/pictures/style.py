@@ -311,7 +311,11 @@ def click_mask(image, cell):
     cw, chh = (w + cell - 1) // cell, (h + cell - 1) // cell
     if cw > 255 or chh > 255:
         raise ValueError("picture too large for cells of %d px" % cell)
-    solid = image.getchannel("A").point(lambda v: 255 if v >= 128 else 0)
+    alpha = image.getchannel("A")
+    # A ghosted picture (a building not built yet) is clicked where it
+    # shows: "mostly opaque" is measured against its own strongest alpha.
+    limit = max(1, min(128, (alpha.getextrema()[1] + 1) // 2))
+    solid = alpha.point(lambda v: 255 if v >= limit else 0)
     # The share of solid pixels per cell, by box-reducing a padded copy.
     padded = Image.new("L", (cw * cell, chh * cell), 0)
     padded.paste(solid, (0, 0))
