@@ -12,6 +12,7 @@
 #include "gameobjects/sort_layer.h"
 #include "gameobjects/trees.h"
 #include "gameobjects/worker.h"
+#include "tests/gameobjects/scene_clicks.h"
 
 namespace level_test {
 namespace {
@@ -70,6 +71,10 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
                     << what << " state " << s->m_name;
             }
             if (o == level->GetHomeObject()) continue;
+            vec2 at;
+            if (!o->GetRequiredWorkers().empty()) {
+                EXPECT_TRUE(FindHit(o, &at)) << what << " takes a click";
+            }
             // Reachable from home, or behind something the player clears first.
             CPath route;
             CGameObject* blocker = nullptr;
