@@ -1,7 +1,8 @@
-// The level: loading each demo level (the first load of a level is cold:
-// its pictures and animations are read from disk; later loads find them in
-// the sprite cache), a route search on a 256-point graph, and one update of
-// a level with 200 walking workers.
+// The level: loading each demo level (every level of the campaign list and
+// the menu's level; the first load of a level is cold: its pictures and
+// animations are read from disk; later loads find them in the sprite
+// cache), a route search on a 256-point graph, and one update of a level
+// with 200 walking workers.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "gameobjects/worker.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "bench/demo_levels.h"
 #include "bench/game_screen.h"
 
 namespace {
@@ -64,9 +66,6 @@ void BM_LoadLevel(benchmark::State& state, const char* name) {
         state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(BM_LoadLevel, level1, "level1")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadLevel, level2, "level2")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadLevel, level99, "level99")->Unit(benchmark::kMillisecond);
 
 class Target : public CGameObject {
 public:
@@ -129,4 +128,14 @@ BENCHMARK(BM_Update200Walkers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const std::string& name : DemoLevels())
+        benchmark::RegisterBenchmark(("BM_LoadLevel/" + name).c_str(),
+                                     [name](benchmark::State& state) { BM_LoadLevel(state, name.c_str()); })
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -18,7 +18,11 @@ CFaid::CFaid(float r, float g, float b, float a) : m_size(ModeSize()) { SetColor
 CFaid::CFaid(sColor4c color) : m_size(ModeSize()) { SetColor(color); }
 
 void CFaid::Draw() {
-    grFillRect(m_pos.x, m_pos.y, m_pos.x + m_size.x, m_pos.y + m_size.y, GetColor().Word());
+    // A clear fill changes no pixel, but would still be blended over the
+    // whole rectangle: the screen cover stays in the scene at opacity 0.
+    const sColor4c color = GetColor();
+    if (color.a == 0) return;
+    grFillRect(m_pos.x, m_pos.y, m_pos.x + m_size.x, m_pos.y + m_size.y, color.Word());
 }
 
 void CFaidTransform::Draw() {

@@ -41,7 +41,15 @@ void CPraticleSystem::Draw() {
 }
 
 void CPraticleSystem::Update(float dt) {
-    if (!m_emitter || !(dt > 0)) return;
+    if (!(dt > 0)) return;
+    // A node without an effect shows nothing, but an auto-removing one must
+    // still go: the game makes such nodes again and again (one per finished
+    // production), and kept, they would pile up in their layer.
+    if (!m_emitter) {
+        m_time += dt;
+        if (m_autoRemove && m_time > kRemoveGrace && GetParent()) Destroy();
+        return;
+    }
     // The clock is the sum of the steps run, so that each frame's first
     // step starts exactly where the last one ended (no burst at the seam
     // is lost or run twice). The last step takes the rest when it is

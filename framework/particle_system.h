@@ -34,7 +34,7 @@ public:
     // effect for warmUp seconds. A file that cannot be read or made ready
     // prints "FILE <name>" on standard output; a file without an emitter
     // puts "NO Emitter" on the debug output. Either way the node shows
-    // nothing.
+    // nothing (and runs no warm-up).
     CPraticleSystem(const std::string& file, bool autoRemove, float warmUp);
     CPraticleSystem(const CPraticleSystem&) = delete;
     CPraticleSystem& operator=(const CPraticleSystem&) = delete;
@@ -44,7 +44,8 @@ public:
     void Draw() override;
     // Runs the effect for dt seconds in sub-steps of at most kStep; an
     // auto-removing node in a layer destroys itself once the effect has died
-    // out and has run for more than kRemoveGrace.
+    // out and has run for more than kRemoveGrace (a node without an effect:
+    // once kRemoveGrace has passed).
     void Update(float dt) override;
     void OnColorChanged() override;
 

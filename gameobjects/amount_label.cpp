@@ -14,7 +14,9 @@
 
 CLayer* ShowAmountLabel(CGameObject* obj, SMoney amount, bool gain) {
     CLayer* overlay = CRootLayer::Get()->m_curOverlay;
-    if (!obj || !overlay) return nullptr;
+    // A paused overlay (the menu's level keeps its overlay so) would never
+    // run the label's life: labels would pile up there, unseen.
+    if (!obj || !overlay || overlay->IsPaused()) return nullptr;
     auto* row = new CAutoPlaceLayer(2, CAutoPlaceLayer::kRow, 0);
     overlay->AddChild(row, 0);
     row->SetOnTop(true);

@@ -237,7 +237,8 @@ inline int GameRand() { return std::rand() % 32768; }
 
 // Floating "+n" or "-n" labels with the goods' icons over the object, in
 // the level's overlay layer, for every resource of the table above 0; the
-// label rises, fades and removes itself. Null outside a game scene.
+// label rises, fades and removes itself. Null outside a game scene and
+// while the overlay is paused.
 CLayer* ShowAmountLabel(CGameObject* obj, SMoney amount, bool gain);
 
 // A data path under a folder (library paths come as "/../../x" from the

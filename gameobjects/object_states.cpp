@@ -169,7 +169,8 @@ void CGameObject::FinishWork() {
     CRadialProgress* bar = GetProgressBar();
     if (icons && m_working) {
         CRootLayer* root = CRootLayer::Get();
-        if (root->m_curOverlay && bar) {
+        // Not on a paused overlay, where the effect would never end.
+        if (root->m_curOverlay && !root->m_curOverlay->IsPaused() && bar) {
             auto* done = new CPraticleSystem("data/Particles/ProductDone.pyro", true, 0);
             const vec2 centre = bar->GetPos() + bar->GetSize() * 0.5f;
             done->Move(root->m_curOverlay->NodeToLocal(icons, centre));

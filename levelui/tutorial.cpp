@@ -161,22 +161,31 @@ void CTutorial::Show() {
         if (CLayer* objects = ObjectLayer()) {
             objects->SetPause(true);
             objects->SetMouseEnable(true);
+            m_pausedObjects = objects;
+            m_pausedObjectsId = objects->GetId();
         }
         m_pausingGame = true;
     }
     if (m_pauseHud) {
-        HUD::Get()->SetClockPaused(true);
+        HUD* hud = HUD::Get();
+        hud->SetClockPaused(true);
+        m_pausedHud = hud;
+        m_pausedHudId = hud->GetId();
         m_pausingHud = true;
     }
 }
 
+// Only what Show paused, and only while it still exists: an entry still up
+// when the scene is torn down outlives the root, the world and the HUD.
 void CTutorial::RestoreGame() {
     if (m_pausingGame) {
-        if (CLayer* objects = ObjectLayer()) objects->SetPause(false);
+        if (m_pausedObjects && IChildable::IsAlive(m_pausedObjectsId)) m_pausedObjects->SetPause(false);
+        m_pausedObjects = nullptr;
         m_pausingGame = false;
     }
     if (m_pausingHud) {
-        HUD::Get()->SetClockPaused(false);
+        if (m_pausedHud && IChildable::IsAlive(m_pausedHudId)) m_pausedHud->SetClockPaused(false);
+        m_pausedHud = nullptr;
         m_pausingHud = false;
     }
 }

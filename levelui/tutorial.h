@@ -19,6 +19,7 @@ class CDrawObjectTransform;
 class CDrawRepeatTransform;
 class CFadeHole;
 class CGameObject;
+class HUD;
 template <class T>
 class CTextLabelBM;
 
@@ -123,6 +124,10 @@ private:
     bool m_pauseHud = false;
     bool m_pausingGame = false;    // what Show did and RestoreGame undoes
     bool m_pausingHud = false;
+    CLayer* m_pausedObjects = nullptr;    // with its node id, for RestoreGame
+    int m_pausedObjectsId = 0;
+    HUD* m_pausedHud = nullptr;
+    int m_pausedHudId = 0;
     CLayer* m_dialog = nullptr;
     CDrawObjectChild* m_speaker = nullptr;
     CDrawRepeatTransform* m_balloon = nullptr;

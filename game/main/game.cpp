@@ -294,6 +294,11 @@ void GameDraw() {
     grBeginScene();
     if (CSceneRoot* root = CSceneRoot::Get()) root->Draw();
     grPresent(nullptr, nullptr);
+    // The start-up benchmark times the run up to this line.
+    if (!g_firstFrameShown) {
+        g_firstFrameShown = true;
+        LogMessage("First frame shown");
+    }
 }
 
 void GameEventProc(int code, intptr_t a, intptr_t b) {

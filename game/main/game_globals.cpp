@@ -20,3 +20,4 @@ bool g_levelInPlay = false;
 bool g_optionsChanged = false;
 bool g_quitRequested = false;
 float g_frameAccumulator = 0.0f;
+bool g_firstFrameShown = false;

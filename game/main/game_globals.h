@@ -45,3 +45,5 @@ extern bool g_optionsChanged;
 extern bool g_quitRequested;
 // Seconds gathered since the last update.
 extern float g_frameAccumulator;
+// Set once the first frame has been presented (and logged).
+extern bool g_firstFrameShown;

@@ -238,4 +238,24 @@ TEST_F(DrawObjectPixels, FadeRectanglesCoverTheScreenOrTheirRectangle) {
     EXPECT_EQ(At(11, 11), kWhite);
 }
 
+// The screen cover stays in the scene at opacity 0 after every fade: a
+// clear rectangle must cost no blended fill of the screen.
+TEST_F(DrawObjectPixels, AClearFadeRectangleSendsNothingToTheRenderer) {
+    struct Case {
+        int ownAlpha, layerAlpha;
+        int vertices;
+    } cases[] = {{0, 255, 0}, {255, 0, 0}, {1, 255, 4}, {255, 255, 4}};
+    for (const Case& c : cases) {
+        CLayer layer;
+        CFaidChild* cover = new CFaidChild(sColor4c(0, 0, 0, c.ownAlpha));
+        layer.AddChild(cover, 0);
+        layer.SetColor(sColor4c(255, 255, 255, c.layerAlpha));
+        grFlush();
+        const int before = g_grRenderBatch.vertexCount;
+        layer.DrawTree();
+        EXPECT_EQ(g_grRenderBatch.vertexCount - before, c.vertices) << c.ownAlpha << " in " << c.layerAlpha;
+        grFlush();
+    }
+}
+
 }  // namespace

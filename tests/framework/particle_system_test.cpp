@@ -318,10 +318,15 @@ TEST_F(ParticleNodeTest, UnusableFilesAreReportedAndShowNothing) {
         EXPECT_EQ(node->GetEmitter(), nullptr) << c.name;
         EXPECT_EQ(node->GetTime(), 0) << c.name;
         EXPECT_TRUE(Frame().empty()) << c.name;
-        // Never removed by itself, and safe to use.
+        // Safe to use, and an auto-removing one still goes once the grace
+        // has passed: a game object makes one per finished production.
         node->SetColor(sColor4c(255, 0, 0, 255));
         node->Restart();
-        EXPECT_FLOAT_EQ(RemovedAfter(layer, node, 0.05f, 2.0f), -1) << c.name;
+        const float after = RemovedAfter(layer, node, 0.05f, 2.0f);
+        EXPECT_GE(after, 1.0f) << c.name;
+        EXPECT_LE(after, 1.06f) << c.name;
+        CPraticleSystem* kept = new CPraticleSystem(c.file, false, 0);
+        EXPECT_FLOAT_EQ(RemovedAfter(layer, kept, 0.05f, 2.0f), -1) << c.name << ", without auto-removal";
         layer->RemoveAllChildren();
         layer->UpdateTree(0);
     }

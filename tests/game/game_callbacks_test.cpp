@@ -21,6 +21,7 @@
 #include "platform/window/message_box.h"
 #include "tests/engine/user_fixture.h"
 #include "tests/framework/scene_probes.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ protected:
         g_videoResult = 0;
         g_desktopWidth = 1920, g_desktopHeight = 1080;
         GameLinks() = Recorders();
-        g_levelInPlay = g_optionsChanged = g_quitRequested = false;
+        g_levelInPlay = g_optionsChanged = g_quitRequested = g_firstFrameShown = false;
         g_frameAccumulator = 0;
         m_oldClock = sysSetClockSource(TestClock);
         g_clockMs = 0;
@@ -155,6 +156,20 @@ TEST_F(GameTest, PacingGathersFrameTimeUntilASixtiethAndCapsEachFrameAt100Ms) {
     EXPECT_TRUE(GameShouldQuit());
     EXPECT_EQ(Frame(5), 0);
     EXPECT_EQ(Frame(20), 1);
+}
+
+// The start-up benchmark waits for this line: it comes with the first
+// present, not with a pass of the loop that only gathers time, and once.
+TEST_F(GameTest, TheFirstPresentedFrameIsLoggedOnce) {
+    LogCapture log;
+    sysGetFrameTime();
+    Frame(5);
+    EXPECT_EQ(log.Count("First frame shown"), 0);
+    Frame(20);
+    EXPECT_EQ(log.Count("First frame shown"), 1);
+    Frame(20);
+    Frame(20);
+    EXPECT_EQ(log.Count("First frame shown"), 1);
 }
 
 TEST_F(GameTest, InputReachesTheSceneAsMouseKeysAndCharacters) {

@@ -34,3 +34,15 @@ wait_log() {
   done
   grep -q "$2" log.txt 2>/dev/null
 }
+
+# Starts a private X server on a display number Xvfb picks itself, so that
+# parallel runs never collide; exports DISPLAY and sets $xvfb_pid (the
+# caller's exit trap ends it). 1 when the server did not come up.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
+  export DISPLAY=":$(head -1 "$work/display")"
+  unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+}

@@ -6,13 +6,13 @@
 
 #include "framework/checked_cast.h"
 
+#include "gameobjects/back_object.h"
 #include "gameobjects/game_object.h"
 #include "gameobjects/hidden_object.h"
 #include "gameobjects/home.h"
 #include "gameobjects/sort_layer.h"
 #include "gameobjects/trees.h"
 #include "gameobjects/worker.h"
-#include "tests/gameobjects/scene_clicks.h"
 
 namespace level_test {
 namespace {
@@ -22,6 +22,14 @@ protected:
     void SetUp() override {
         LevelTest::SetUp();
         UseGameData();
+    }
+    // Some point of the object's picture hits it.
+    static bool TakesAClick(CGameObject* o) {
+        const vec2 corner = o->GetStatePicturePos(), size = o->GetSize();
+        for (float y = 1; y < size.y; y += 2)
+            for (float x = 1; x < size.x; x += 2)
+                if (o->HitTest(o->LocalToWorld(corner + vec2(x, y)))) return true;
+        return false;
     }
     // Everything that changes while a level plays, as text.
     static std::string Snapshot(CLevel* level) {
@@ -42,7 +50,7 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
         const char* name;
         bool menu;
         size_t objects;
-    } cases[] = {{"level1", false, 4}, {"level2", false, 5}, {"level99", true, 5}};
+    } cases[] = {{"level1", false, 4}, {"level2", false, 5}, {"level3", false, 6}, {"level99", true, 5}};
     for (const auto& c : cases) {
         if (c.menu) CLevel::ActivateMenuLevel();
         CLevel* level = CLevel::GetCurrent();
@@ -58,8 +66,9 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
         for (CGameObject* o : level->GetObjects()) {
             const std::string what = std::string(c.name) + " " + o->GetObjectName();
             if (o->GetParent() == root->m_ground[c.menu ? 1 : 0]) continue;    // scenery
-            // Found by a click, or only swaying: no worker goes there.
-            if (dynamic_cast<CHiddenObject*>(o) || dynamic_cast<CTrees*>(o)) continue;
+            // Found by a click, only swaying, or scenery among the walkers:
+            // no worker goes there.
+            if (dynamic_cast<CHiddenObject*>(o) || dynamic_cast<CTrees*>(o) || dynamic_cast<CBackObject*>(o)) continue;
             EXPECT_TRUE(graf->IsConnected(o)) << what;
             EXPECT_FALSE(o->GetStateName().empty()) << what << " has a start state";
             // A timed state that a worker's arrival starts must be a work
@@ -70,11 +79,10 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
                             s->m_name == "trading")
                     << what << " state " << s->m_name;
             }
+            // The player gives its first order with a click on its picture
+            // (a building not built yet shows only as a pale outline).
+            EXPECT_TRUE(TakesAClick(o)) << what << " takes no click in its start state";
             if (o == level->GetHomeObject()) continue;
-            vec2 at;
-            if (!o->GetRequiredWorkers().empty()) {
-                EXPECT_TRUE(FindHit(o, &at)) << what << " takes a click";
-            }
             // Reachable from home, or behind something the player clears first.
             CPath route;
             CGameObject* blocker = nullptr;

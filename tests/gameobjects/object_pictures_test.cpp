@@ -74,4 +74,21 @@ TEST_F(ObjectTest, AmountLabelsShowEachGainedResourceThenGo) {
     g_resourceTable.clear();
 }
 
+// The menu's level plays itself with its overlay paused: a label there
+// would never end, and one is made for every delivery.
+TEST_F(ObjectTest, NoAmountLabelOnAPausedOverlay) {
+    g_resourceTable.clear();
+    dir.Write("data/Resourses.xml", R"(<resourses><resourse name="Gold"/></resourses>)");
+    CGameObject* obj = Load(R"(<Object posX="100" posY="100"><State name="a" ActiveBy="Start" type="Sprite" path="house.tga"/></Object>)");
+    SMoney amount;
+    amount["Gold"] = 3;
+    root->m_curOverlay->SetActive(false);
+    const int before = root->m_curOverlay->GetChildCount();
+    EXPECT_EQ(ShowAmountLabel(obj, amount, true), nullptr);
+    EXPECT_EQ(root->m_curOverlay->GetChildCount(), before);
+    root->m_curOverlay->SetActive(true);
+    EXPECT_NE(ShowAmountLabel(obj, amount, true), nullptr);
+    g_resourceTable.clear();
+}
+
 }  // namespace

@@ -124,6 +124,31 @@ TEST_F(StatesTest, TheProgressBarFillsWithTheWorkAndIsReadyAgainAfterIt) {
     EXPECT_FALSE(IChildable::IsAlive(iconsId)) << "the icon layer goes with its object";
 }
 
+// The finished-work effect goes to the overlay only when the overlay runs
+// (the menu's level keeps its overlay paused: effects would pile up there).
+TEST_F(StatesTest, FinishedWorkShowsItsEffectOnlyOnARunningOverlay) {
+    auto effects = [this] {
+        int n = 0;
+        for (int i = 0; i < root->m_curOverlay->GetChildCount(); ++i)
+            if (dynamic_cast<CPraticleSystem*>(root->m_curOverlay->GetChild(i))) ++n;
+        return n;
+    };
+    for (const bool paused : {false, true}) {
+        CGameObject* obj = Load(kMill, true);
+        root->m_curOverlay->SetPause(paused);
+        obj->Activate(CGameObject::kPersInto);
+        obj->ShowProgressBar();
+        Run(4.1f);
+        EXPECT_EQ(obj->GetStateName(), "done") << paused;
+        EXPECT_EQ(effects(), paused ? 0 : 1) << "paused " << paused;
+        root->m_curOverlay->SetPause(false);
+        Run(1.5f);
+        EXPECT_EQ(effects(), 0) << "paused " << paused << ": an effect that cannot be read goes too";
+        obj->Destroy();
+        Frame(0);
+    }
+}
+
 TEST_F(StatesTest, BonusesChangeTheSpeedOnlyForBuildAndEndForAny) {
     CGameObject* obj = Load(kMill);
     ASSERT_EQ(hooks.listeners.size(), 1u);

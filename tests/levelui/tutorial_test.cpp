@@ -333,6 +333,21 @@ TEST_F(TutorialTest, AStepPausesTheWorldAndTheWorldResumesWhereItStood) {
     EXPECT_EQ(1, probe->clicks);
 }
 
+// The game closing over a shown entry frees the HUDs, then the root with
+// the entry in it: undoing the entry's pause must neither reach through the
+// root being torn down nor call up a new HUD (the sanitizers watch).
+TEST_F(TutorialTest, AnEntryStillShownWhenTheSceneGoesLeavesTheWorldAndTheHudAlone) {
+    Screen(1228);
+    ASSERT_TRUE(doc.load_string(R"(<Dialog Name="a"><Appear Condition="Start"/><Close Condition="Click"/></Dialog>)"));
+    auto* entry = new CTutorial(doc.first_child(), "data/levels/t/");
+    entry->Show();
+    ASSERT_TRUE(entry->PausesGame());
+    EXPECT_TRUE(root->m_curObjects->IsPaused());
+    HUD::FreeAll();
+    CRootLayer::Free();
+    root = nullptr;
+}
+
 TEST_F(TutorialTest, ClicksOutsideTheHoleAreSwallowedAndOnesInsideGoOnToTheWorld) {
     Screen(1228);
     Probe* probe = AddProbe();

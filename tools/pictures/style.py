@@ -232,12 +232,8 @@ class Canvas:
             g = img.convert("L").point(lambda v: 90 + v * 0.55).convert("RGBA")
             g.putalpha(a)
             img = g
-        solid = None
         if ghost is not None:
-            # The preview is clicked like the building it shows: its click
-            # mask keeps the silhouette at full strength.
-            solid = img.getchannel("A")
-            a = solid.point(lambda v: int(v * ghost))
+            a = img.getchannel("A").point(lambda v: int(v * ghost))
             pale = Image.blend(img.convert("RGB"), Image.new("RGB", img.size, (255, 255, 255)), 0.45).convert("RGBA")
             pale.putalpha(a)
             img = pale
@@ -249,8 +245,6 @@ class Canvas:
             layer.alpha_composite(img)
             img = layer
         small = img.convert("RGBa").reduce(SS).convert("RGBA")
-        if solid is not None:
-            small.info["click_alpha"] = solid.reduce(SS)
         return small
 
 
@@ -312,16 +306,16 @@ class Output:
 def click_mask(image, cell):
     """The hit mask of a picture: width and height in cells, the cell size,
     then one bit per cell (row by row, least significant bit first); a cell
-    is clickable when a quarter of its pixels are mostly opaque (for a ghost
-    preview, opaque at full strength)."""
+    is clickable when a quarter of its pixels are mostly opaque."""
     w, h = image.size
     cw, chh = (w + cell - 1) // cell, (h + cell - 1) // cell
     if cw > 255 or chh > 255:
         raise ValueError("picture too large for cells of %d px" % cell)
-    alpha = image.info.get("click_alpha")
-    if alpha is None:
-        alpha = image.getchannel("A")
-    solid = alpha.point(lambda v: 255 if v >= 128 else 0)
+    alpha = image.getchannel("A")
+    # A ghosted picture (a building not built yet) is clicked where it
+    # shows: "mostly opaque" is measured against its own strongest alpha.
+    limit = max(1, min(128, (alpha.getextrema()[1] + 1) // 2))
+    solid = alpha.point(lambda v: 255 if v >= limit else 0)
     # The share of solid pixels per cell, by box-reducing a padded copy.
     padded = Image.new("L", (cw * cell, chh * cell), 0)
     padded.paste(solid, (0, 0))
