@@ -1,6 +1,7 @@
 // The second demo level played through the scene's clicks: the old gate up
-// the hill wakes once and stays open, the rock and the bridge open the roads
-// behind them, the caravan's story runs from its bridge to its walk away,
+// the hill wakes once and stays open, and taking the only stone for it still
+// leaves the goals within reach; the rock and the bridge open the roads
+// behind them; the caravan's story runs from its bridge to its walk away;
 // and the level played again reaches only its own caravan, bridge and road.
 
 #include "tests/gameobjects/level_fixture.h"
