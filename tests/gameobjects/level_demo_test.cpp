@@ -71,6 +71,14 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
             if (dynamic_cast<CHiddenObject*>(o) || dynamic_cast<CTrees*>(o) || dynamic_cast<CBackObject*>(o)) continue;
             EXPECT_TRUE(graf->IsConnected(o)) << what;
             EXPECT_FALSE(o->GetStateName().empty()) << what << " has a start state";
+            // A timed state that a worker's arrival starts must be a work
+            // state, or the work never ends and the worker stays inside.
+            for (int i = 0; const SObjectState* s = o->GetStateRecord(i); ++i) {
+                if (s->m_activeBy != CGameObject::kPersInto || s->m_workTime <= 0) continue;
+                EXPECT_TRUE(s->m_name == "working" || s->m_name == "building" || s->m_name == "repairing" ||
+                            s->m_name == "trading")
+                    << what << " state " << s->m_name;
+            }
             // The player gives its first order with a click on its picture
             // (a building not built yet shows only as a pale outline).
             EXPECT_TRUE(TakesAClick(o)) << what << " takes no click in its start state";

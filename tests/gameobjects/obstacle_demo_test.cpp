@@ -1,12 +1,14 @@
 // The second demo level played through the scene's clicks: the old gate up
-// the hill wakes once and stays open, the rock and the bridge open the roads
-// behind them, the caravan's story runs from its bridge to its walk away,
+// the hill wakes once and stays open, and taking the only stone for it still
+// leaves the goals within reach; the rock and the bridge open the roads
+// behind them; the caravan's story runs from its bridge to its walk away;
 // and the level played again reaches only its own caravan, bridge and road.
 
 #include "tests/gameobjects/level_fixture.h"
 
 #include "framework/scene_root.h"
 #include "gameobjects/caravan.h"
+#include "gameobjects/home.h"
 #include "gameobjects/obstacle.h"
 #include "gameobjects/path_graph.h"
 #include "gameobjects/sort_layer.h"
@@ -144,6 +146,23 @@ TEST_F(SecondLevelTest, TheOldGateUpTheHillWakesOnceAndStaysOpen) {
     Step(10);
     EXPECT_EQ(Purse(), after);
     EXPECT_EQ(gate->GetStateName(), "open");
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+}
+
+TEST_F(SecondLevelTest, WithTheGateWokenByTheOnlyStoneTheGoalsAreStillReachedByClicks) {
+    CLevel* level = Play();
+    const SMoney goals = level->GetHomeObj()->GetGoals();
+    ASSERT_FALSE(goals.IsEmpty());
+    for (const char* name : {"Woodpile", "Bridge", "Stranger", "Stargate"}) ASSERT_TRUE(Work(Object(name))) << name;
+    EXPECT_EQ(Count("Stone"), 0);
+    // The rock's stone builds the mill; its flour waits for the next worker.
+    CGameObject* mill = Object("Mill");
+    for (const char* name : {"Rock", "Woodpile", "Woodpile", "Mill", "Mill", "Woodpile"})
+        ASSERT_TRUE(Work(Object(name))) << name << " with " << Purse();
+    if (Count("Flour") < 3) {
+        ASSERT_TRUE(Work(mill)) << "the flour fetched";
+    }
+    for (const auto& [name, count] : goals) EXPECT_GE(Count(name.c_str()), int(count)) << name << " in " << Purse();
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
 }
 
