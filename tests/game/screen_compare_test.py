@@ -1,5 +1,6 @@
 """The screenshot comparer tells a screen that only moved where it moves on
-its own, or by a pixel, from one that is broken."""
+its own, or by a pixel, from one that is broken: on a small made-up screen
+and on the committed references of the game's screens."""
 
 import os
 import sys
@@ -14,6 +15,7 @@ except ImportError:
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 import screen_compare  # noqa: E402
+import screens  # noqa: E402
 
 SIZE = (320, 192)
 ANIMATION = (0, 0, 64, 192)     # masked: a sprite walks there
@@ -84,6 +86,38 @@ class Comparer(unittest.TestCase):
         self.assertEqual(0, keep.getpixel((25, 25)))
         self.assertEqual(0, keep.getpixel((5, 100)))
         self.assertEqual(255, keep.getpixel((100, 100)))
+
+
+class GameScreens(unittest.TestCase):
+    """The level with its HUD, and the tutorial's greeting over it."""
+
+    def load(self, name):
+        step = next(step for step in screens.STEPS if step.name == name)
+        picture = Image.open(os.path.join(here, "reference", name + ".png")).convert("RGB")
+        return picture, step
+
+    def test_cases(self):
+        level, level_step = self.load("level")
+        greeting, greeting_step = self.load("greeting")
+        no_hud = level.copy()
+        no_hud.paste(level.crop((0, 300, 1366, 400)), (0, 0))
+        scribbled = level.copy()
+        draw = ImageDraw.Draw(scribbled)
+        for left, top, right, bottom in level_step.masks:
+            draw.rectangle((left, top, right - 1, bottom - 1), fill=(20, 200, 20))
+        cases = [
+            ("the level", level, level, level_step, True),
+            ("the level a pixel further down", level, level.crop((0, -1, 1366, 767)), level_step, True),
+            ("something else where the level is masked", level, scribbled, level_step, True),
+            ("the level without its HUD", level, no_hud, level_step, False),
+            ("the level in a black window", level, Image.new("RGB", level.size), level_step, False),
+            ("the greeting", greeting, greeting, greeting_step, True),
+            ("the level without the greeting", greeting, level, greeting_step, False),
+        ]
+        for name, reference, shot, step, expected in cases:
+            with self.subTest(name):
+                result = screen_compare.compare(reference, shot, step.masks, step.keep)
+                self.assertEqual(expected, bool(result), result.reason)
 
 
 if __name__ == "__main__":

@@ -25,8 +25,7 @@ done
 . "$here/run_env.sh"
 xvfb_pid= game_pid=
 cleanup() {
-  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill -KILL "$xvfb_pid" 2>/dev/null
+  for pid in $game_pid $xvfb_pid; do kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
