@@ -4,9 +4,10 @@ has the usage).
 
 Each step waits until the screen matches its reference, then gives the
 input that leads to the next one. Masks cover what moves on its own or at
-random: the self-playing level and birds behind the main menu, the logo's
-shine, the text cursor, the campaign map (new levels add points to it),
-the loading screen's hint, the goat and the clock of level1.
+random: the self-playing level behind the main menu, the logo's shine,
+the text cursor, the campaign map (new levels add points to it), the
+loading screen's hint, the goat and the clock of level1. A bird of the
+main menu that flies over a compared part is waited out.
 
 With --update each step instead waits until the screen holds still
 outside its masks and writes it as the new reference, masked areas
@@ -55,8 +56,8 @@ def click(x, y):
 STEPS = [
     Step("splash_logo", [], click(683, 384), settle=1.0),
     Step("splash_landscape", [], click(683, 384), settle=1.0),
-    # The first start asks for the player's name over the main menu.
-    # The menu level loads first.
+    # The first start asks for the player's name over the main menu, once
+    # the menu level has loaded.
     Step("name_entry", [MENU_LOGO, *MENU_LEVEL, NAME_CURSOR],
          [["type", "--delay", "120", "Ada"], ["sleep", "0.5"], ["key", "Return"]], settle=20.0,
          keep=NAME_DIALOG),
@@ -68,8 +69,10 @@ STEPS = [
     # may redraw the island.
     Step("campaign_map", [(88, 18, 1280, 750)], click(1089, 715),
          keep=[(201, 697, 353, 735), (1013, 697, 1165, 735)]),
+    # Level1's comic: the map behind it is masked.
     Step("comic", [(0, 0, 1366, 84), (0, 686, 1366, 768), (0, 84, 232, 686), (1134, 84, 1366, 686)],
          click(683, 643)),
+    # The logo's shine and the hint, one of several at random.
     Step("loading", [(448, 258, 920, 412), (0, 620, 1366, 668)], click(683, 600)),
     Step("goals", [GOAT], click(683, 609)),
     # The level waits for a first click before its clock runs.
