@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "bench/demo_levels.h"
 #include "bench/game_loop.h"
@@ -153,5 +154,8 @@ int EveryLevel(const char* self) {
 
 int main(int argc, char** argv) {
     if (argc > 1) return OneLevel(argv[1]);
-    return EveryLevel("/proc/self/exe");
+    // The shell that runs each level's process must find this program.
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    return EveryLevel(n > 0 ? self : argv[0]);
 }
