@@ -141,10 +141,16 @@ int EveryLevel(const char* self) {
     if (levels.empty()) return 1;
     const auto busiest = std::max_element(levels.begin(), levels.end(),
                                           [](const LevelFigures& a, const LevelFigures& b) { return a.objects < b.objects; });
+    // The busiest level need not be the slowest one (water costs more
+    // than objects): that one is named too.
+    const auto slowest = std::max_element(levels.begin(), levels.end(),
+                                          [](const LevelFigures& a, const LevelFigures& b) { return a.median < b.median; });
     for (const LevelFigures& f : levels) {
         const bool goal = &f == &*busiest;
+        const char* mark = goal ? (&f == &*slowest ? ", the busiest and slowest" : ", the busiest")
+                                : (&f == &*slowest ? ", the slowest" : "");
         std::printf("row\tframe of %s%s (%zu objects; mean update %.2f + draw %.2f, p95 %.2f; cpu %.1f)\t%.2f ms\t%s\t%s\n",
-                    f.name.c_str(), goal ? ", the busiest" : "", f.objects, f.update, f.draw, f.p95, f.cpu, f.median,
+                    f.name.c_str(), mark, f.objects, f.update, f.draw, f.p95, f.cpu, f.median,
                     goal ? "< 4 ms" : "-", goal ? (f.median < kGoalMs ? "yes" : "NO") : "-");
     }
     return ok ? 0 : 1;
