@@ -7,10 +7,12 @@
 // others are listed for comparison.
 //
 //   bench_frame            every level, table rows
-//   bench_frame levelN     one level: "name objects update_ms draw_ms p95_ms cpu_ms"
+//   bench_frame levelN     one level: "name objects update_ms draw_ms
+//                          median_ms p95_ms cpu_ms"
 //
-// cpu_ms is the process time of all threads per frame (the software
-// renderer draws on several): a figure that a busy machine changes less.
+// The table's value is the median frame (update + draw), which other work
+// on the machine disturbs less than the mean; cpu_ms is the process time
+// of all threads per frame (the software renderer draws on several).
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "bench/demo_levels.h"
 #include "bench/game_loop.h"
@@ -97,15 +100,15 @@ int OneLevel(const std::string& name) {
     std::vector<double> total;
     for (size_t i = 0; i < g_figures.update.size(); ++i) total.push_back(g_figures.update[i] + g_figures.draw[i]);
     std::sort(total.begin(), total.end());
-    std::printf("%s %zu %.3f %.3f %.3f %.3f\n", name.c_str(), g_figures.objects, Mean(g_figures.update),
-                Mean(g_figures.draw), total[total.size() * 95 / 100], g_figures.cpuMs);
+    std::printf("%s %zu %.3f %.3f %.3f %.3f %.3f\n", name.c_str(), g_figures.objects, Mean(g_figures.update),
+                Mean(g_figures.draw), total[total.size() / 2], total[total.size() * 95 / 100], g_figures.cpuMs);
     return 0;
 }
 
 struct LevelFigures {
     std::string name;
     size_t objects = 0;
-    double update = 0, draw = 0, p95 = 0, cpu = 0;
+    double update = 0, draw = 0, median = 0, p95 = 0, cpu = 0;
 };
 
 int EveryLevel(const char* self) {
@@ -120,8 +123,8 @@ int EveryLevel(const char* self) {
         if (out) {
             while (std::fgets(buffer, sizeof buffer, out)) {
                 char found[64] = {};
-                if (std::sscanf(buffer, "%63s %zu %lf %lf %lf %lf", found, &f.objects, &f.update, &f.draw, &f.p95,
-                                &f.cpu) == 6 &&
+                if (std::sscanf(buffer, "%63s %zu %lf %lf %lf %lf %lf", found, &f.objects, &f.update, &f.draw,
+                                &f.median, &f.p95, &f.cpu) == 7 &&
                     name == found)
                     read = true;
             }
@@ -138,13 +141,17 @@ int EveryLevel(const char* self) {
     if (levels.empty()) return 1;
     const auto busiest = std::max_element(levels.begin(), levels.end(),
                                           [](const LevelFigures& a, const LevelFigures& b) { return a.objects < b.objects; });
+    // The busiest level need not be the slowest one (water costs more
+    // than objects): that one is named too.
+    const auto slowest = std::max_element(levels.begin(), levels.end(),
+                                          [](const LevelFigures& a, const LevelFigures& b) { return a.median < b.median; });
     for (const LevelFigures& f : levels) {
-        const double total = f.update + f.draw;
         const bool goal = &f == &*busiest;
-        std::printf(
-            "row\tframe of %s%s (%zu objects; update %.2f + draw %.2f, p95 %.2f; cpu %.1f)\t%.2f ms\t%s\t%s\n",
-            f.name.c_str(), goal ? ", the busiest" : "", f.objects, f.update, f.draw, f.p95, f.cpu, total,
-                    goal ? "< 4 ms" : "-", goal ? (total < kGoalMs ? "yes" : "NO") : "-");
+        const char* mark = goal ? (&f == &*slowest ? ", the busiest and slowest" : ", the busiest")
+                                : (&f == &*slowest ? ", the slowest" : "");
+        std::printf("row\tframe of %s%s (%zu objects; mean update %.2f + draw %.2f, p95 %.2f; cpu %.1f)\t%.2f ms\t%s\t%s\n",
+                    f.name.c_str(), mark, f.objects, f.update, f.draw, f.p95, f.cpu, f.median,
+                    goal ? "< 4 ms" : "-", goal ? (f.median < kGoalMs ? "yes" : "NO") : "-");
     }
     return ok ? 0 : 1;
 }
@@ -153,5 +160,8 @@ int EveryLevel(const char* self) {
 
 int main(int argc, char** argv) {
     if (argc > 1) return OneLevel(argv[1]);
-    return EveryLevel("/proc/self/exe");
+    // The shell that runs each level's process must find this program.
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    return EveryLevel(n > 0 ? self : argv[0]);
 }

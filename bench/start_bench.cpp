@@ -1,7 +1,8 @@
 // Start to first frame: the real game executable, headless, from the
 // moment it is started to the log line of its first presented frame, over
-// a few runs (each a first start in a fresh private folder). Prints one
-// table row: the median, with the fastest and slowest beside it.
+// a few runs: first starts (each in a fresh private folder) and later
+// starts of one user. Prints a table row for each: the median, with the
+// fastest and slowest beside it.
 
 #include <algorithm>
 #include <chrono>
@@ -31,11 +32,11 @@ bool LogHas(const char* text) {
     return all.find(text) != std::string::npos;
 }
 
-// Milliseconds from the start to the first frame; negative when the game
-// ended first or took too long.
+// Milliseconds from the start to the first frame in the current folder;
+// negative when the game ended first or took too long.
 double OneRun(const char* game) {
-    PrivateRun run(GAME_SOURCE_DIR "/data");
-    if (!run.Ok()) return -1;
+    // The last run's log must not answer for this one.
+    std::remove("log.txt");
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid < 0) return -1;
@@ -62,22 +63,38 @@ double OneRun(const char* game) {
     return ms;
 }
 
+// The median, fastest and slowest of the runs as a table row; false when a
+// run showed no first frame.
+bool Row(const char* what, std::vector<double> times) {
+    for (double ms : times)
+        if (ms < 0) {
+            std::fprintf(stderr, "%s: the game showed no first frame\n", what);
+            std::printf("row\tstart to first frame, %s\tfailed\t-\tno\n", what);
+            return false;
+        }
+    std::sort(times.begin(), times.end());
+    std::printf("row\tstart to first frame, %s (median of %zu; %.0f..%.0f)\t%.0f ms\t-\t-\n", what, times.size(),
+                times.front(), times.back(), times[times.size() / 2]);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::vector<double> times;
+    // A first start: a new user, no caches (the renderer's shader programs
+    // are compiled and kept in the user's cache folder).
+    std::vector<double> first, later;
     for (int i = 0; i < runs; ++i) {
-        const double ms = OneRun(GAME_EXE);
-        if (ms < 0) {
-            std::fprintf(stderr, "run %d: the game showed no first frame\n", i + 1);
-            std::printf("row\tstart to first frame\tfailed\t-\tno\n");
-            return 1;
-        }
-        times.push_back(ms);
+        PrivateRun run(GAME_SOURCE_DIR "/data");
+        first.push_back(run.Ok() ? OneRun(GAME_EXE) : -1);
     }
-    std::sort(times.begin(), times.end());
-    std::printf("row\tstart to first frame (median of %d; %.0f..%.0f)\t%.0f ms\t-\t-\n", runs, times.front(),
-                times.back(), times[times.size() / 2]);
-    return 0;
+    // Later starts of the same user.
+    {
+        PrivateRun run(GAME_SOURCE_DIR "/data");
+        if (run.Ok()) OneRun(GAME_EXE);
+        for (int i = 0; i < runs; ++i) later.push_back(run.Ok() ? OneRun(GAME_EXE) : -1);
+    }
+    const bool ok = Row("first start", first);
+    return Row("later start", later) && ok ? 0 : 1;
 }

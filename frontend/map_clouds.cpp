@@ -127,7 +127,9 @@ void CGameMap::LoadTornados(const std::string& animationPath) {
     CLayer* root = FindChild<CLayer>("root");
     if (!root) root = this;
     for (vec2 base : kTornadoBases) {
-        auto* ps = new CPraticleSystem(kTornadoDust, true, 0);
+        // The tornado keeps this pointer for the map's life: the dust must
+        // never remove itself (as one without its effect file would).
+        auto* ps = new CPraticleSystem(kTornadoDust, false, 0);
         CAnimation* anim = CreateAnimation(animationPath, true);
         SMapTornado tornado(base, anim, ps, SMapTornado::kRange);
         root->AddChild(ps, 0);

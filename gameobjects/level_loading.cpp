@@ -302,5 +302,9 @@ void CLevel::FinishLoad(ILoadProgress* progress) {
         SetActive(set.objects, true);
         SetActive(set.ground, true);
     }
+    // The menu's level shows no interface, but its overlay must run: the
+    // level plays on and puts icon layers, labels and effects there, and
+    // what a paused layer holds is never freed, however long the menu stays.
+    if (m_mode == kMenuLevel && set.overlay) set.overlay->SetPause(false);
     m_loaded = true;
 }

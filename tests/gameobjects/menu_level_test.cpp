@@ -50,6 +50,33 @@ protected:
     CLevel* level = nullptr;
 };
 
+// Loaded as the splash screen loads it: the overlay stays hidden, but what
+// the level's play puts there and throws away (an icon layer per delivery)
+// is freed, not kept for as long as the menu stays up.
+TEST_F(MenuLevelTest, ItsHiddenOverlayFreesWhatThePlayThrowsAway) {
+    root->m_gui->Run(level->LoadWithProgress("level99"));
+    for (int i = 0; i < 2000 && !level->IsLoaded(); ++i) Frame(0.01f);
+    ASSERT_TRUE(level->IsLoaded());
+    CLayer* overlay = root->m_overlay[1];
+    EXPECT_FALSE(overlay->IsVisible());
+    // A node that left the overlay's live children is freed by the next
+    // look, a second later.
+    std::set<int> seen, left;
+    int thrownAway = 0;
+    for (int second = 0; second < 120; ++second) {
+        Run(1.0f, 1.0f / 30);
+        for (int id : left) EXPECT_FALSE(IChildable::IsAlive(id)) << "a node thrown away is freed (at " << second << " s)";
+        std::set<int> now;
+        for (int i = 0; i < overlay->GetChildCount(); ++i) now.insert(overlay->GetChild(i)->GetId());
+        left.clear();
+        for (int id : seen)
+            if (!now.count(id)) left.insert(id);
+        thrownAway += int(left.size());
+        seen = now;
+    }
+    EXPECT_GT(thrownAway, 0) << "the play replaces its overlay nodes";
+}
+
 TEST_F(MenuLevelTest, FiveMinutesOfPlayKeepThePurseAndTheBuildingsConsistent) {
     ASSERT_TRUE(level->Load("level99", false));
     EXPECT_TRUE(Boxes().empty()) << BoxText();
