@@ -127,11 +127,11 @@ protected:
             if (!w->IsFree()) return false;
         return true;
     }
-    // A broken building is mended first, as a player would once the
-    // disaster is over.
+    // A building a disaster broke is mended first, as a player would once
+    // the disaster is over.
     bool RepairBroken() {
         for (CGameObject* o : level->GetObjects())
-            if (o->IsBroken() && !o->IsBusy()) return o->TryOrder(true);
+            if (dynamic_cast<CFactory*>(o) && o->IsBroken() && !o->IsBusy()) return o->TryOrder(true);
         return false;
     }
 };
@@ -178,7 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                {"Woodpile", false}}},
         SPlay{"level4",
               {{"Woodpile", false}, {"Woodpile", false}, {"Winery", false}, {"Port", false}, {"Vineyard", false},
-               {"Amphorae", false}, {"Amphorae2", false}, {"Winery", false}, {"Port", false}, {"Winery", true}}}),
+               {"Amphorae", false}, {"Amphorae2", false}, {"Winery", false}, {"Port", false}, {"Winery", true}}},
+        SPlay{"level5",
+              {{"Rock", false}, {"OliveGrove", false}, {"Amphorae", false}, {"Logs", false}, {"Bridge", false},
+               {"Amphorae2", false}, {"OilPress", false}, {"OilPress", true}}}),
     [](const ::testing::TestParamInfo<SPlay>& info) { return std::string(info.param.level); });
 
 }  // namespace
