@@ -42,7 +42,7 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
         const char* name;
         bool menu;
         size_t objects;
-    } cases[] = {{"level1", false, 4}, {"level2", false, 5}, {"level3", false, 6}, {"level4", false, 7}, {"level5", false, 8}, {"level99", true, 5}};
+    } cases[] = {{"level1", false, 4}, {"level2", false, 5}, {"level3", false, 6}, {"level4", false, 7}, {"level5", false, 8}, {"level6", false, 9}, {"level99", true, 5}};
     for (const auto& c : cases) {
         if (c.menu) CLevel::ActivateMenuLevel();
         CLevel* level = CLevel::GetCurrent();

@@ -92,7 +92,7 @@ std::vector<std::string> CampaignLevels() {
 
 TEST_F(CampaignLevelTest, EveryLevelOfTheListLoadsWithoutAnErrorBox) {
     const std::vector<std::string> names = CampaignLevels();
-    ASSERT_GE(names.size(), 3u);
+    ASSERT_GE(names.size(), 6u);
     for (const std::string& name : names) {
         Load(name);
         EXPECT_TRUE(level->IsLoaded()) << name;
@@ -181,7 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
                {"Amphorae", false}, {"Amphorae2", false}, {"Winery", false}, {"Port", false}, {"Winery", true}}},
         SPlay{"level5",
               {{"Rock", false}, {"OliveGrove", false}, {"Amphorae", false}, {"Logs", false}, {"Bridge", false},
-               {"Amphorae2", false}, {"OilPress", false}, {"OilPress", true}}}),
+               {"Amphorae2", false}, {"OilPress", false}, {"OilPress", true}}},
+        SPlay{"level6",
+              {{"Wheat", false}, {"Wheat2", false}, {"Mill", false}, {"Vineyard", false}, {"Amphorae", false},
+               {"Winery", false}, {"Mill", true}, {"Bakery", false}, {"Winery", true}, {"Bakery", true}}}),
     [](const ::testing::TestParamInfo<SPlay>& info) { return std::string(info.param.level); });
 
 }  // namespace

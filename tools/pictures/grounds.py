@@ -14,7 +14,7 @@ from PIL import Image, ImageDraw, ImageFilter
 from style import P
 
 W, H = 1024, 768
-LEVELS = ["level1", "level2", "level3", "level4", "level5", "level99"]
+LEVELS = ["level1", "level2", "level3", "level4", "level5", "level6", "level99"]
 ROAD = 26  # width of a road in pixels
 
 
