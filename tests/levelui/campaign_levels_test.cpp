@@ -1,10 +1,13 @@
 // Every level of the campaign loads from the game's data without an error
 // box, and each later level is won on the medium difficulty by a player
 // who only clicks objects, one order after the other, within its gold time.
+// The player gives each order once the workers are home again: a player who
+// queues orders wins sooner.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "gameobjects/level.h"
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
+#include "gameobjects/worker.h"
 #include "levelui/hud.h"
 #include "levelui/level_hooks.h"
 #include "levelui/tutorial.h"
@@ -88,7 +92,7 @@ std::vector<std::string> CampaignLevels() {
 
 TEST_F(CampaignLevelTest, EveryLevelOfTheListLoadsWithoutAnErrorBox) {
     const std::vector<std::string> names = CampaignLevels();
-    ASSERT_GE(names.size(), 3u);
+    ASSERT_GE(names.size(), 6u);
     for (const std::string& name : names) {
         Load(name);
         EXPECT_TRUE(level->IsLoaded()) << name;
@@ -112,46 +116,75 @@ struct SPlay {
     std::vector<SOrder> orders;
 };
 
-TEST_F(CampaignLevelTest, EachLaterLevelIsWonByClickingItsObjectsWithinTheGoldTime) {
-    const SPlay plays[] = {
-        {"level3",
-         {{"Woodpile", false}, {"Stones", false}, {"Mill", false}, {"Bakery", false}, {"Mill", true},
-          {"Bakery", false}, {"Wheat", false}, {"Bakery", true}, {"Mill", false}, {"Mill", true},
-          {"Woodpile", false}}},
-    };
-    for (const SPlay& play : plays) {
-        SCOPED_TRACE(play.level);
-        ends.clear();
-        Load(play.level);
-        ASSERT_TRUE(hud->IsWaitingForClick());
-        CSceneRoot::Get()->DispatchMouseDown(kSysButtonLeft, vec2(600, 750));
-        ASSERT_FALSE(hud->IsWaitingForClick());
-        const float gold = level->GetGoldTime();
-        size_t next = 0;
-        float t = 0;
-        for (; t < gold && ends.empty(); t += kFrame) {
-            // A click every quarter second until the order is taken.
-            if (next < play.orders.size() && int(t / kFrame) % 4 == 0) {
-                const SOrder& order = play.orders[next];
-                CGameObject* obj = level->FindObject(order.object);
-                ASSERT_NE(obj, nullptr) << order.object;
-                auto* factory = dynamic_cast<CFactory*>(obj);
-                const bool ready = !order.collect || (factory && factory->GetReady() > 0);
-                if (ready && obj->TryOrder(true)) ++next;
-            }
-            Step();
+void PrintTo(const SPlay& play, std::ostream* out) { *out << play.level; }
+
+class CampaignPlayTest : public CampaignLevelTest, public ::testing::WithParamInterface<SPlay> {
+protected:
+    // The player waits for the workers to come home, so the purse holds
+    // what the next order needs.
+    bool WorkersHome() const {
+        for (CWorker* w : level->GetWorkers())
+            if (!w->IsFree()) return false;
+        return true;
+    }
+    // A building a disaster broke is mended first, as a player would once
+    // the disaster is over.
+    bool RepairBroken() {
+        for (CGameObject* o : level->GetObjects())
+            if (dynamic_cast<CFactory*>(o) && o->IsBroken() && !o->IsBusy()) return o->TryOrder(true);
+        return false;
+    }
+};
+
+TEST_P(CampaignPlayTest, TheLevelIsWonByClickingItsObjectsWithinTheGoldTime) {
+    const SPlay& play = GetParam();
+    Load(play.level);
+    ASSERT_TRUE(hud->IsWaitingForClick());
+    CSceneRoot::Get()->DispatchMouseDown(kSysButtonLeft, vec2(600, 750));
+    ASSERT_FALSE(hud->IsWaitingForClick());
+    const float gold = level->GetGoldTime();
+    size_t next = 0;
+    float t = 0;
+    for (int frame = 0; t < gold && ends.empty(); ++frame, t += kFrame) {
+        // A click every quarter second until the order is taken.
+        if (frame % 4 == 0 && WorkersHome() && !RepairBroken() && next < play.orders.size()) {
+            const SOrder& order = play.orders[next];
+            CGameObject* obj = level->FindObject(order.object);
+            ASSERT_NE(obj, nullptr) << order.object;
+            auto* factory = dynamic_cast<CFactory*>(obj);
+            const bool ready = !order.collect || (factory && factory->GetReady() > 0);
+            if (ready && obj->TryOrder(true)) ++next;
         }
-        for (int i = 0; i < 80 && ends.empty(); ++i) Step();
-        EXPECT_EQ(ends, std::vector<int>{HUD::kWon}) << "after " << t << " s";
-        EXPECT_TRUE(level->IsInGoldTime());
-        // Meant to take a player two to four minutes: a quick player needs
-        // more than one.
-        EXPECT_GT(t, 60) << "won too soon";
-        std::printf("%s won after %.0f s of %.0f\n", play.level, t, gold);
-        EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
-        level->Clear();
         Step();
     }
+    for (int i = 0; i < 80 && ends.empty(); ++i) Step();
+    std::string purse;
+    for (const auto& [name, count] : *level->GetMoney()) purse += " " + name + "=" + std::to_string(int(count));
+    EXPECT_EQ(ends, std::vector<int>{HUD::kWon}) << "after " << t << " s, " << next << " orders taken, purse" << purse;
+    EXPECT_TRUE(level->IsInGoldTime());
+    // Meant to take a player two to four minutes: a quick player needs
+    // more than one.
+    EXPECT_GT(t, 60) << "won too soon";
+    std::printf("%s won after %.0f s of %.0f\n", play.level, t, gold);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LaterLevels, CampaignPlayTest,
+    ::testing::Values(
+        SPlay{"level3",
+              {{"Woodpile", false}, {"Stones", false}, {"Mill", false}, {"Bakery", false}, {"Mill", true},
+               {"Bakery", false}, {"Wheat", false}, {"Bakery", true}, {"Mill", false}, {"Mill", true},
+               {"Woodpile", false}}},
+        SPlay{"level4",
+              {{"Woodpile", false}, {"Woodpile", false}, {"Winery", false}, {"Port", false}, {"Vineyard", false},
+               {"Amphorae", false}, {"Amphorae2", false}, {"Winery", false}, {"Port", false}, {"Winery", true}}},
+        SPlay{"level5",
+              {{"Rock", false}, {"OliveGrove", false}, {"Amphorae", false}, {"Logs", false}, {"Bridge", false},
+               {"Amphorae2", false}, {"OilPress", false}, {"OilPress", true}}},
+        SPlay{"level6",
+              {{"Wheat", false}, {"Wheat2", false}, {"Mill", false}, {"Vineyard", false}, {"Amphorae", false},
+               {"Winery", false}, {"Mill", true}, {"Bakery", false}, {"Winery", true}, {"Bakery", true}}}),
+    [](const ::testing::TestParamInfo<SPlay>& info) { return std::string(info.param.level); });
 
 }  // namespace

@@ -10,7 +10,8 @@ cells of 4 px):
     data/Buildings/crates/stack.png          72 x 56
     data/Decoration/scenery/well.png         64 x 76
     data/Decoration/scenery/arch.png        120 x 120  on the top layer, over the road
-    data/Decoration/scenery/lake.png        420 x 200  in the water
+    data/levels/level4/bg.jpg               420 x 200  the lake's water, drawn by a water
+    data/levels/level4/texture2.png         420 x 200  object through the alpha of this
     data/Decoration/scenery/splash.png      140 x 40
     data/Decoration/animals/duck_<state>.png 44 x 36   run rotate idle onClick"""
 
@@ -144,13 +145,14 @@ LAKE_W, LAKE_H = 420, 200
 
 
 def lake():
+    # Opaque throughout: its alpha is the hole in the ground.
     c = Canvas(LAKE_W, LAKE_H)
     c.light = False
     c.ellipse(210, 100, 208, 98, darker(P["blue"], 0.1))
     c.ellipse(210, 96, 190, 84, P["blue"])
-    c.ellipse(200, 90, 150, 60, mix_sky(0.5), alpha=200)
+    c.ellipse(200, 90, 150, 60, mix_sky(0.35))
     for x, y, r in ((120, 70, 40), (260, 120, 56), (180, 150, 30), (320, 70, 24)):
-        c.ellipse(x, y, r, r * 0.18, P["cream"], alpha=80)
+        c.ellipse(x, y, r, r * 0.12, mix_sky(0.8))
     return c.finish(outline=0, shadow=False)
 
 
@@ -197,7 +199,9 @@ def make(out):
     out.png(BUILDINGS + "crates/stack.png", crates(), mask_cell=CELL)
     out.png(SCENERY + "well.png", well())
     out.png(SCENERY + "arch.png", arch())
-    out.png(SCENERY + "lake.png", lake())
+    water = lake()
+    out.jpeg("data/data/levels/level4/bg.jpg", water, quality=88)
+    out.png("data/data/levels/level4/texture2.png", water)
     out.png(SCENERY + "splash.png", splash())
     for state in ("run", "rotate", "idle", "onClick"):
         out.png(ANIMALS + "duck_%s.png" % state, duck(state))

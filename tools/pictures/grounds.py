@@ -1,9 +1,9 @@
 """The demo levels' ground pictures: a grass field the size of the world
 with dirt roads drawn along the level's path graph, read from the level's
 own data.xml, so the roads are where the workers walk. Where a level puts
-a picture in its water (type bgWithWater), the ground is cut open along
-that picture's outline, with a sandy shore round the hole, so the water
-shows through."""
+an object in its water (type bgWithWater, which shows the level's bg.jpg
+through the alpha of its texture2.png), the ground is cut open along that
+alpha, with a sandy shore round the hole, so the water shows through."""
 
 import os
 import random
@@ -14,7 +14,7 @@ from PIL import Image, ImageDraw, ImageFilter
 from style import P
 
 W, H = 1024, 768
-LEVELS = ["level1", "level2", "level3", "level99"]
+LEVELS = ["level1", "level2", "level3", "level4", "level5", "level6", "level99"]
 ROAD = 26  # width of a road in pixels
 
 
@@ -40,8 +40,7 @@ def water_holes(root, folder, path):
     for obj in ET.parse(path).getroot().iter("Object"):
         if obj.get("type") != "bgWithWater":
             continue
-        state = obj.find("State")
-        pic = Image.open(os.path.normpath(os.path.join(root, folder, state.get("path")))).convert("RGBA")
+        pic = Image.open(os.path.join(root, folder, "texture2.png")).convert("RGBA")
         holes.paste(255, (int(float(obj.get("posX", 0))), int(float(obj.get("posY", 0)))), pic.getchannel("A").point(lambda v: 255 if v >= 128 else 0))
     return holes
 
