@@ -140,5 +140,31 @@ TEST_F(LevelDataTest, WhatBlocksTheSecondLevelsRoadsOpensOnceWorkedOn) {
     Frame(0);
 }
 
+// A building of the demo library struck by a disaster lies broken for a
+// moment, then takes the player's repair order.
+TEST_F(LevelDataTest, ABrokenDemoBuildingTakesItsRepairOrderAfterTheStrike) {
+    CLevel* level = Game();
+    ASSERT_TRUE(level->Load("level1", false));
+    root->m_curObjects->SetMouseEnable(true);
+    CGameObject* mill = level->FindObject("Mill");
+    ASSERT_TRUE(mill);
+    SMoney cost = mill->GetCost();
+    (*level->GetMoney()) += cost;
+    ASSERT_EQ(level->PlaceOrder(mill, &cost, true, false), int(CLevel::kRouteFound));
+    for (int step = 0; step < 1200 && mill->GetStateName() != "normal"; ++step) Frame(0.05f);
+    ASSERT_EQ(mill->GetStateName(), "normal");
+    for (int step = 0; step < 400 && mill->IsBusy(); ++step) Frame(0.05f);
+    ASSERT_TRUE(mill->Activate(CGameObject::kDisaster));
+    EXPECT_TRUE(mill->IsBusy()) << "no order while it is struck";
+    for (int step = 0; step < 100; ++step) Frame(0.05f);
+    EXPECT_EQ(mill->GetStateName(), "broken");
+    EXPECT_FALSE(mill->IsBusy()) << "the repair can be ordered";
+    SMoney repair = mill->GetCost();
+    (*level->GetMoney()) += repair;
+    EXPECT_NE(level->PlaceOrder(mill, &repair, false, false), int(CLevel::kWayBlocked));
+    level->Clear();
+    Frame(0);
+}
+
 }  // namespace
 }  // namespace level_test
