@@ -66,6 +66,10 @@ void BM_LoadLevel(benchmark::State& state, const char* name) {
 }
 BENCHMARK_CAPTURE(BM_LoadLevel, level1, "level1")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadLevel, level2, "level2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLevel, level3, "level3")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLevel, level4, "level4")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLevel, level5, "level5")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLevel, level6, "level6")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadLevel, level99, "level99")->Unit(benchmark::kMillisecond);
 
 class Target : public CGameObject {

@@ -198,6 +198,18 @@ TEST_F(ObjectTest, EveryLibraryKindStartsAndItsWorkLeadsSomewhere) {
             for (int j = 0; j < obj->GetStateCount(); ++j) found = found || obj->GetStateRecord(j)->m_id == s->m_nextState;
             EXPECT_TRUE(found) << kind << " " << s->m_name;
         }
+        // A worker's visit is a work state, or the worker is never let go;
+        // a disaster's state runs out, or the broken building stays busy
+        // and no click can order its repair.
+        for (int i = 0; i < obj->GetStateCount(); ++i) {
+            const SObjectState* s = obj->GetStateRecord(i);
+            if (s->m_activeBy == CGameObject::kDisaster) {
+                EXPECT_GT(s->m_workTime, 0) << kind << " " << s->m_name;
+            }
+            if (s->m_activeBy != CGameObject::kPersInto) continue;
+            obj->SetState(i);
+            EXPECT_TRUE(obj->IsWorking()) << kind << " " << s->m_name;
+        }
         obj->Destroy();
         Frame(0);
     }

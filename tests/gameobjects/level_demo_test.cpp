@@ -6,6 +6,7 @@
 
 #include "framework/checked_cast.h"
 
+#include "gameobjects/back_object.h"
 #include "gameobjects/game_object.h"
 #include "gameobjects/hidden_object.h"
 #include "gameobjects/home.h"
@@ -49,7 +50,7 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
         const char* name;
         bool menu;
         size_t objects;
-    } cases[] = {{"level1", false, 4}, {"level2", false, 5}, {"level99", true, 5}};
+    } cases[] = {{"level1", false, 4}, {"level2", false, 5}, {"level3", false, 6}, {"level4", false, 7}, {"level5", false, 8}, {"level6", false, 9}, {"level99", true, 5}};
     for (const auto& c : cases) {
         if (c.menu) CLevel::ActivateMenuLevel();
         CLevel* level = CLevel::GetCurrent();
@@ -65,8 +66,9 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
         for (CGameObject* o : level->GetObjects()) {
             const std::string what = std::string(c.name) + " " + o->GetObjectName();
             if (o->GetParent() == root->m_ground[c.menu ? 1 : 0]) continue;    // scenery
-            // Found by a click, or only swaying: no worker goes there.
-            if (dynamic_cast<CHiddenObject*>(o) || dynamic_cast<CTrees*>(o)) continue;
+            // Found by a click, only swaying, or scenery among the walkers:
+            // no worker goes there.
+            if (dynamic_cast<CHiddenObject*>(o) || dynamic_cast<CTrees*>(o) || dynamic_cast<CBackObject*>(o)) continue;
             EXPECT_TRUE(graf->IsConnected(o)) << what;
             EXPECT_FALSE(o->GetStateName().empty()) << what << " has a start state";
             // The player gives its first order with a click on its picture
@@ -86,29 +88,32 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
 }
 
 TEST_F(LevelDataTest, ALevelPlaysTheSameEveryTimeFromTheSameSeed) {
-    std::string runs[2];
-    for (std::string& run : runs) {
-        std::srand(1234);
-        CLevel* level = Game();
-        ASSERT_TRUE(level->Load("level1", false));
-        root->m_curObjects->SetMouseEnable(true);
-        std::ostringstream trace;
-        for (int step = 0; step < 2000; ++step) {
-            // Orders at fixed steps, on objects chosen with the game's rand().
-            if (step % 100 == 10) {
-                CGameObject* target = level->GetObject(1 + GameRand() % int(level->GetObjects().size() - 1));
-                SMoney cost = target->GetCost();
-                if (*level->GetMoney() >= cost) trace << step << " order " << level->PlaceOrder(target, &cost, true, false) << "\n";
+    for (const char* name : {"level1", "level3", "level4", "level5", "level6"}) {
+        SCOPED_TRACE(name);
+        std::string runs[2];
+        for (std::string& run : runs) {
+            std::srand(1234);
+            CLevel* level = Game();
+            ASSERT_TRUE(level->Load(name, false));
+            root->m_curObjects->SetMouseEnable(true);
+            std::ostringstream trace;
+            for (int step = 0; step < 2000; ++step) {
+                // Orders at fixed steps, on objects chosen with the game's rand().
+                if (step % 100 == 10) {
+                    CGameObject* target = level->GetObject(1 + GameRand() % int(level->GetObjects().size() - 1));
+                    SMoney cost = target->GetCost();
+                    if (*level->GetMoney() >= cost) trace << step << " order " << level->PlaceOrder(target, &cost, true, false) << "\n";
+                }
+                Frame(0.05f);
+                if (step % 250 == 0) trace << Snapshot(level);
             }
-            Frame(0.05f);
-            if (step % 250 == 0) trace << Snapshot(level);
+            run = trace.str() + Snapshot(level);
+            level->Clear();
+            Frame(0);
         }
-        run = trace.str() + Snapshot(level);
-        level->Clear();
-        Frame(0);
+        EXPECT_EQ(runs[0], runs[1]);
+        EXPECT_NE(runs[0].find("order"), std::string::npos) << "orders were placed";
     }
-    EXPECT_EQ(runs[0], runs[1]);
-    EXPECT_NE(runs[0].find("order"), std::string::npos) << "orders were placed";
 }
 
 // The second level's way to its mill and to the stranger: each thing in

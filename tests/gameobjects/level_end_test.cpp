@@ -272,8 +272,11 @@ TEST_F(LevelEndTest, TheCampaignGoesOnWithTheFirstLevelNotPassed) {
     EXPECT_TRUE(level->IsLoaded());
     EXPECT_EQ(end.beginGoals, 1);
 
-    // Every level passed: the main menu, and nothing is loaded.
-    end.passed = 2;
+    // Every level of the list passed: the main menu, and nothing is loaded.
+    pugi::xml_document list;
+    ASSERT_TRUE(list.load_file(GAME_SOURCE_DIR "/data/data/levels/Levels.xml"));
+    end.passed = 0;
+    for (pugi::xml_node l = list.child("levels").child("level"); l; l = l.next_sibling("level")) ++end.passed;
     level->ContinueCampaign();
     Play(2);
     EXPECT_FALSE(level->IsLoaded());

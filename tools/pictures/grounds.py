@@ -1,6 +1,9 @@
 """The demo levels' ground pictures: a grass field the size of the world
 with dirt roads drawn along the level's path graph, read from the level's
-own data.xml, so the roads are where the workers walk."""
+own data.xml, so the roads are where the workers walk. Where a level puts
+an object in its water (type bgWithWater, which shows the level's bg.jpg
+through the alpha of its texture2.png), the ground is cut open along that
+alpha, with a sandy shore round the hole, so the water shows through."""
 
 import os
 import random
@@ -11,7 +14,7 @@ from PIL import Image, ImageDraw, ImageFilter
 from style import P
 
 W, H = 1024, 768
-LEVELS = ["level1", "level2", "level99"]
+LEVELS = ["level1", "level2", "level3", "level4", "level5", "level6", "level99"]
 ROAD = 26  # width of a road in pixels
 
 
@@ -31,7 +34,29 @@ def graph(path):
     return points, lines
 
 
-def ground(name, points, lines):
+def water_holes(root, folder, path):
+    """The outline of every water picture of the level, as one mask."""
+    holes = Image.new("L", (W, H), 0)
+    for obj in ET.parse(path).getroot().iter("Object"):
+        if obj.get("type") != "bgWithWater":
+            continue
+        pic = Image.open(os.path.join(root, folder, "texture2.png")).convert("RGBA")
+        holes.paste(255, (int(float(obj.get("posX", 0))), int(float(obj.get("posY", 0)))), pic.getchannel("A").point(lambda v: 255 if v >= 128 else 0))
+    return holes
+
+
+def cut(img, holes):
+    if not holes.getbbox():
+        return img
+    shore = holes.filter(ImageFilter.MaxFilter(13)).filter(ImageFilter.GaussianBlur(3))
+    img.paste(Image.new("RGB", (W, H), mix(P["wall"], P["straw"], 0.3)), (0, 0), shore)
+    out = img.convert("RGBA")
+    # The hole is a little smaller than the water, under the shore's edge.
+    out.putalpha(holes.filter(ImageFilter.MinFilter(9)).filter(ImageFilter.GaussianBlur(2)).point(lambda v: 255 - v))
+    return out
+
+
+def ground(name, points, lines, holes):
     rnd = random.Random(name)
     grass = P["grass"]
     img = Image.new("RGB", (W, H), grass)
@@ -68,11 +93,12 @@ def ground(name, points, lines):
             x = a[0] + (b[0] - a[0]) * t + rnd.uniform(-7, 7)
             y = a[1] + (b[1] - a[1]) * t + rnd.uniform(-7, 7)
             d.ellipse([x - 1.5, y - 1, x + 1.5, y + 1], fill=P["stone_dark"])
-    return img.convert("RGBA")
+    return cut(img, holes).convert("RGBA")
 
 
 def make(out):
     for name in LEVELS:
         folder = os.path.join("data", "data", "levels", name)
-        points, lines = graph(os.path.join(out.root, folder, "data.xml"))
-        out.png(os.path.join(folder, "ground.png"), ground(name, points, lines))
+        data = os.path.join(out.root, folder, "data.xml")
+        points, lines = graph(data)
+        out.png(os.path.join(folder, "ground.png"), ground(name, points, lines, water_holes(out.root, folder, data)))

@@ -29,6 +29,7 @@ import animals  # noqa: E402
 import birds  # noqa: E402
 import bonus  # noqa: E402
 import buildings  # noqa: E402
+import campaign  # noqa: E402
 import comics  # noqa: E402
 import cursors  # noqa: E402
 import dialogs  # noqa: E402
@@ -53,7 +54,7 @@ import workshops  # noqa: E402
 from style import Output  # noqa: E402
 
 FAMILIES = [
-    marks, goods, buildings, workshops, people, cursors, logo, gallery, dialogs, effects, layers, comics,
+    marks, goods, buildings, workshops, campaign, people, cursors, logo, gallery, dialogs, effects, layers, comics,
     grounds, bonus, hud, menus, map_pictures, scrolls, birds, main_menu, tutorial, trade, port, finds,
     animals,
 ]

@@ -22,7 +22,7 @@ MAP_W, MAP_H = 1228, 768
 SS = 2
 
 # Where the dots of the demo levels lie on the map (also in GameMap.xml).
-DOTS = [(300, 560), (610, 430)]
+DOTS = [(300, 560), (610, 430), (880, 520), (960, 330), (720, 250), (480, 370)]
 
 SEA = (64, 120, 170)
 SEA_LIGHT = (96, 158, 200)

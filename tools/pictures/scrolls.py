@@ -131,6 +131,10 @@ def make(out):
     views = {
         "level1": (P["sky"], P["grass"], P["blue"], [(60, 120), (110, 114), (300, 112)]),
         "level2": ((200, 150, 110), P["leaf"], (70, 110, 150), [(40, 126), (250, 118), (320, 120), (350, 128)]),
+        "level3": ((190, 200, 214), P["cream"], P["stone_light"], [(70, 118), (120, 124), (330, 116)]),
+        "level4": (P["sky"], P["leaf_light"], (60, 110, 170), [(30, 122), (300, 118)]),
+        "level5": ((226, 190, 130), P["olive"], P["wall_dark"], [(90, 116), (310, 120), (350, 126)]),
+        "level6": ((236, 170, 110), P["leaf"], P["blue"], [(40, 120), (80, 126), (120, 118), (290, 122), (340, 116)]),
     }
     for name, (sky, hill, water, houses) in views.items():
         out.jpeg(os.path.join(LEVELS, name, "start_pic.jpg"), landscape(sky, hill, water, houses), quality=88)
