@@ -2,6 +2,7 @@
 
 #include "gameobjects/level.h"
 #include "levelui/hud.h"
+#include "levelui/level_links.h"
 
 namespace {
 
@@ -15,6 +16,14 @@ int IScrollSources::GetLevelNumber() { return CLevel::GetCurrent()->GetNumber();
 SMoney IScrollSources::GetMoney() { return *CLevel::GetCurrent()->GetMoney(); }
 // The background's sounds go on.
 void IScrollSources::StopBuildingSounds() { CLevel::GetCurrent()->StopBuildingSounds(true, true); }
+
+void IScrollSources::Restart() {
+    if (LevelLinks().restart) LevelLinks().restart();
+}
+
+void IScrollSources::ExitToMainMenu(bool menuLevelRuns) {
+    if (LevelLinks().exitToMainMenu) LevelLinks().exitToMainMenu(menuLevelRuns);
+}
 
 std::vector<std::string> IScrollSources::GetDestinationTexts() {
     HUD* hud = HUD::Get();

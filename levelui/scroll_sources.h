@@ -21,10 +21,11 @@ public:
     // Hidden objects made in the level.
     virtual int GetHiddenObjectCount() { return 0; }
     virtual void StopBuildingSounds();
-    // The level has no replay and exits yet: the default does nothing.
-    virtual void Restart() {}
+    // The level's replay and its way out, through the level links (which
+    // clear the level first); nothing while they are not linked.
+    virtual void Restart();
     // menuLevelRuns: the main menu comes up over the self-playing level.
-    virtual void ExitToMainMenu(bool menuLevelRuns) { (void)menuLevelRuns; }
+    virtual void ExitToMainMenu(bool menuLevelRuns);
 
     // The HUD.
     // The text ids of the level's extra destinations, in order.

@@ -124,5 +124,60 @@ TEST_F(LevelDataTest, ALevelPlaysTheSameEveryTimeFromTheSameSeed) {
     }
 }
 
+// The second level's way to its mill and to the stranger: each thing in
+// the way, once its worker has done its work there, lets the workers by.
+TEST_F(LevelDataTest, WhatBlocksTheSecondLevelsRoadsOpensOnceWorkedOn) {
+    CLevel* level = Game();
+    ASSERT_TRUE(level->Load("level2", false));
+    root->m_curObjects->SetMouseEnable(true);
+    CGameObject* mill = level->FindObject("Mill");
+    ASSERT_TRUE(mill);
+    SMoney free = mill->GetCost();
+    EXPECT_EQ(level->PlaceOrder(mill, &free, false, false), int(CLevel::kWayBlocked)) << "the rock is in the way";
+    for (const char* name : {"Rock", "Bridge", "Stranger"}) {
+        CGameObject* obstacle = level->FindObject(name);
+        ASSERT_TRUE(obstacle) << name;
+        ASSERT_TRUE(obstacle->BlocksPath()) << name;
+        SMoney cost = obstacle->GetCost();
+        (*level->GetMoney()) += cost;
+        // The worker first comes back from the last one.
+        for (int step = 0; step < 1200 && level->PlaceOrder(obstacle, &cost, false, false) == int(CLevel::kNoWorker); ++step)
+            Frame(0.05f);
+        ASSERT_EQ(level->PlaceOrder(obstacle, &cost, true, false), int(CLevel::kRouteFound)) << name;
+        for (int step = 0; step < 1200 && obstacle->BlocksPath(); ++step) Frame(0.05f);
+        EXPECT_FALSE(obstacle->BlocksPath()) << name << " still blocks after its work, in state " << obstacle->GetStateName();
+        EXPECT_FALSE(obstacle->IsBusy()) << name << " keeps its worker";
+    }
+    EXPECT_NE(level->PlaceOrder(mill, &free, false, false), int(CLevel::kWayBlocked)) << "the way to the mill is open";
+    level->Clear();
+    Frame(0);
+}
+
+// A building of the demo library struck by a disaster lies broken for a
+// moment, then takes the player's repair order.
+TEST_F(LevelDataTest, ABrokenDemoBuildingTakesItsRepairOrderAfterTheStrike) {
+    CLevel* level = Game();
+    ASSERT_TRUE(level->Load("level1", false));
+    root->m_curObjects->SetMouseEnable(true);
+    CGameObject* mill = level->FindObject("Mill");
+    ASSERT_TRUE(mill);
+    SMoney cost = mill->GetCost();
+    (*level->GetMoney()) += cost;
+    ASSERT_EQ(level->PlaceOrder(mill, &cost, true, false), int(CLevel::kRouteFound));
+    for (int step = 0; step < 1200 && mill->GetStateName() != "normal"; ++step) Frame(0.05f);
+    ASSERT_EQ(mill->GetStateName(), "normal");
+    for (int step = 0; step < 400 && mill->IsBusy(); ++step) Frame(0.05f);
+    ASSERT_TRUE(mill->Activate(CGameObject::kDisaster));
+    EXPECT_TRUE(mill->IsBusy()) << "no order while it is struck";
+    for (int step = 0; step < 100; ++step) Frame(0.05f);
+    EXPECT_EQ(mill->GetStateName(), "broken");
+    EXPECT_FALSE(mill->IsBusy()) << "the repair can be ordered";
+    SMoney repair = mill->GetCost();
+    (*level->GetMoney()) += repair;
+    EXPECT_NE(level->PlaceOrder(mill, &repair, false, false), int(CLevel::kWayBlocked));
+    level->Clear();
+    Frame(0);
+}
+
 }  // namespace
 }  // namespace level_test

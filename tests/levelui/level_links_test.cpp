@@ -8,6 +8,7 @@
 #include "levelui/level_hooks.h"
 #include "levelui/in_game_menu.h"
 #include "levelui/market_menu.h"
+#include "levelui/scroll_sources.h"
 #include "levelui/try_again_menu.h"
 #include "tests/levelui/level_links_fixture.h"
 
@@ -82,6 +83,25 @@ TEST_F(LevelLinksTest, TheLevelOpensItsDialogsAndSetsThePauseFlagThroughTheHooks
     for (int i = 0; i < root->m_gui->GetChildCount(); ++i) tryAgain += dynamic_cast<CTryAgainMenu*>(root->m_gui->GetChild(i)) != nullptr;
     EXPECT_EQ(tryAgain, 1);
     LevelLinks().levelInPlay = nullptr;
+}
+
+// The end scroll of a won level leaves through its sources: the game's own
+// replay and exit clear the level before the map or the menu comes.
+TEST(ScrollSourcesTest, TheGamesReplayAndExitGoThroughTheLevelLinks) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    const SLevelLinks saved = LevelLinks();
+    IScrollSources sources;
+    sources.Restart();
+    sources.ExitToMainMenu(false);
+    EXPECT_TRUE(calls.empty()) << "nothing while the links are empty";
+    LevelLinks().restart = [] { calls.push_back("restart"); };
+    LevelLinks().exitToMainMenu = [](bool runs) { calls.push_back(runs ? "menu over the menu level" : "menu, map next"); };
+    sources.Restart();
+    sources.ExitToMainMenu(false);
+    sources.ExitToMainMenu(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"restart", "menu, map next", "menu over the menu level"}));
+    LevelLinks() = saved;
 }
 
 }  // namespace
