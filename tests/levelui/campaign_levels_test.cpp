@@ -14,13 +14,16 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/file.h"
 #include "engine/core/sys_window.h"
 #include "engine/graphics/sprite.h"
 #include "framework/ini_value.h"
 #include "framework/scene_root.h"
 #include "gameobjects/factory.h"
 #include "gameobjects/game_object.h"
+#include "gameobjects/hidden_object.h"
 #include "gameobjects/level.h"
+#include "gameobjects/resource.h"
 #include "gameobjects/root_layer.h"
 #include "gameobjects/sort_layer.h"
 #include "gameobjects/worker.h"
@@ -98,6 +101,16 @@ TEST_F(CampaignLevelTest, EveryLevelOfTheListLoadsWithoutAnErrorBox) {
         EXPECT_TRUE(level->IsLoaded()) << name;
         EXPECT_TRUE(Boxes().empty()) << name << ": " << Boxes()[0];
         EXPECT_FALSE(hud->GetGoalNeeds().IsEmpty()) << name << " has goals";
+        // A find shows its reward's picture for that many units when found.
+        for (CGameObject* o : level->GetObjects()) {
+            if (!dynamic_cast<CHiddenObject*>(o)) continue;
+            for (const auto& [good, count] : o->GetProfit(false)) {
+                if (count <= 0) continue;
+                const std::string art = CResource(good).GetArtPath(count);
+                const gFileName file(art.c_str());
+                EXPECT_TRUE(fileExists(&file)) << name << ": " << art;
+            }
+        }
         boxes.Clear();
         level->Clear();
         Step();

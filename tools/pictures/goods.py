@@ -2,7 +2,7 @@
 of one, two and three units, and a small icon for the amount labels.
 
     data/ResIcons/icons/<Name>_<n>.png    40 x 40, n = 1..3
-    data/ResIcons/art/<Name>_<n>.png      56 x 44, n = 1..3, with .mask
+    data/ResIcons/art/<Name>_<n>.png      56 x 44, n = 1..5, with .mask
     data/ResIcons/SmallIcons/<Name>.png   20 x 20"""
 
 from style import P, Canvas, darker, lighter
@@ -137,6 +137,8 @@ ART_PLACES = {
     1: [(0.5, 0.56)],
     2: [(0.36, 0.5), (0.64, 0.62)],
     3: [(0.5, 0.4), (0.3, 0.64), (0.7, 0.64)],
+    4: [(0.36, 0.4), (0.64, 0.4), (0.3, 0.66), (0.7, 0.66)],
+    5: [(0.5, 0.36), (0.26, 0.52), (0.74, 0.52), (0.38, 0.7), (0.62, 0.7)],
 }
 
 
@@ -158,5 +160,9 @@ def make(out):
             out.png("data/data/ResIcons/icons/%s_%d.png" % (name, n), group(name, n, 40, 40, unit, ICON_PLACES))
             unit = 13 if n == 1 else 10.5
             out.png("data/data/ResIcons/art/%s_%d.png" % (name, n), group(name, n, 56, 44, unit, ART_PLACES, True),
+                    mask_cell=4)
+        # Finds and trades can show a few more units than a workshop makes.
+        for n in (4, 5):
+            out.png("data/data/ResIcons/art/%s_%d.png" % (name, n), group(name, n, 56, 44, 9.5, ART_PLACES, True),
                     mask_cell=4)
         out.png("data/data/ResIcons/SmallIcons/%s.png" % name, group(name, 1, 20, 20, 6.5, ICON_PLACES))
