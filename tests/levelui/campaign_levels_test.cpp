@@ -51,14 +51,7 @@ protected:
         hud->m_endEvent.AddFunc(this, &CampaignLevelTest::OnEnd);
     }
     void TearDown() override {
-        level->Clear();
-        CLevel::FreeInstances();
-        HUD::FreeAll();
-        CLevelHooks::Free();
-        CSceneRoot::SetRoot(nullptr);
-        CRootLayer::Free();
-        g_grSpriteTable.DeleteAll();
-        CIniValue::ForgetCachedValues();
+        FreeGameScene(level);
         RendererTest::TearDown();
     }
     void Load(const std::string& name) {

@@ -4,9 +4,13 @@
 
 #include <filesystem>
 
+#include "engine/graphics/sprite.h"
 #include "framework/ini_value.h"
 #include "framework/scene_root.h"
+#include "gameobjects/level.h"
 #include "gameobjects/root_layer.h"
+#include "levelui/hud.h"
+#include "levelui/level_hooks.h"
 #include "tests/support/temp_folder.h"
 
 inline void UseGameData(const TempFolder& dir) {
@@ -21,4 +25,17 @@ inline CRootLayer* ShowGameScene() {
     root->ShowGameLevel();
     CSceneRoot::SetRoot(root);
     return root;
+}
+
+// Undoes a played level and the scene, before the renderer closes: the level,
+// the HUDs and the level's screens go before the root that lists them.
+inline void FreeGameScene(CLevel* level) {
+    level->Clear();
+    CLevel::FreeInstances();
+    HUD::FreeAll();
+    CLevelHooks::Free();
+    CSceneRoot::SetRoot(nullptr);
+    CRootLayer::Free();
+    g_grSpriteTable.DeleteAll();
+    CIniValue::ForgetCachedValues();
 }

@@ -40,14 +40,7 @@ protected:
         Step(0.1f);
     }
     void TearDown() override {
-        level->Clear();
-        CLevel::FreeInstances();
-        HUD::FreeAll();
-        CLevelHooks::Free();
-        CSceneRoot::SetRoot(nullptr);
-        CRootLayer::Free();
-        g_grSpriteTable.DeleteAll();
-        CIniValue::ForgetCachedValues();
+        FreeGameScene(level);
         RendererTest::TearDown();
     }
     void Step(float seconds) {

@@ -42,14 +42,7 @@ protected:
     }
     void TearDown() override {
         LevelLinks() = SLevelLinks();
-        level->Clear();
-        CLevel::FreeInstances();
-        HUD::FreeAll();
-        CLevelHooks::Free();
-        CSceneRoot::SetRoot(nullptr);
-        CRootLayer::Free();
-        g_grSpriteTable.DeleteAll();
-        CIniValue::ForgetCachedValues();
+        FreeGameScene(level);
         RendererTest::TearDown();
     }
     void Step(float seconds) {

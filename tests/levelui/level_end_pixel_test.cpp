@@ -42,14 +42,7 @@ protected:
         ASSERT_TRUE(level->Load("level1", false));
     }
     void TearDown() override {
-        level->Clear();
-        CLevel::FreeInstances();
-        HUD::FreeAll();
-        CLevelHooks::Free();
-        CSceneRoot::SetRoot(nullptr);
-        CRootLayer::Free();
-        g_grSpriteTable.DeleteAll();
-        CIniValue::ForgetCachedValues();
+        FreeGameScene(level);
         PixelTest::TearDown();
     }
     void Step(float seconds) {
