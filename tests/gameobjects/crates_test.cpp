@@ -134,6 +134,14 @@ TEST_F(CratesTest, BatchesAddUpUntilFetchedAndWaitAtThePressDuringAFetch) {
     EXPECT_EQ(PictureSize(), vec2(30, 20));
 }
 
+TEST_F(CratesTest, TheFoodBonusPacksAUnitMore) {
+    const SLevelBonus food("food", 1);
+    press->OnBonusStart(&food);
+    MakeBatch();
+    EXPECT_EQ(crates->GetCount(), 4);
+    EXPECT_EQ("food:4", Text(crates->GetProfit(false)));
+}
+
 TEST_F(CratesTest, ACancelledFetchLeavesTheGoodsInTheCrates) {
     ASSERT_TRUE(crates->Pack(3));
     ASSERT_TRUE(crates->TryOrder(true));
