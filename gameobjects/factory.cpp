@@ -22,6 +22,7 @@
 #include "gameobjects/resource.h"
 #include "gameobjects/worker.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -260,7 +261,10 @@ void CFactory::OnWorkFinished(bool byWorker) {
     if (m_built && !m_broken) {
         m_ready = m_ordered;
         m_ordered = 0;
-        SpawnProducts(m_ready);
+        if (PackIntoCrates(m_ready + m_foodBonus))
+            m_ready = 0;
+        else
+            SpawnProducts(m_ready);
         if (const SResourceInfo* row = ResourceRow(m_productName)) AddSound(this, row->m_sndFactoryWorkDone);
         return;
     }
@@ -326,6 +330,17 @@ void CFactory::SetBroken(bool broken) {
 }
 
 // --- the waiting units --------------------------------------------------------------
+
+void CFactory::AddCrates(CFactoryResOutObj* crates) {
+    if (crates) m_crates.emplace_back(crates, crates->GetId());
+}
+
+bool CFactory::PackIntoCrates(int units) {
+    if (units < 1) return false;
+    for (const auto& [crates, id] : m_crates)
+        if (IChildable::IsAlive(id) && crates->Pack(units)) return true;
+    return false;
+}
 
 void CFactory::SpawnProducts(int count) {
     if (count < 1) return;
@@ -502,21 +517,74 @@ CFactoryResOutObj::CFactoryResOutObj(CLayer* parent) : CGameObject(parent, false
 
 CFactoryResOutObj::~CFactoryResOutObj() = default;
 
+void CFactoryResOutObj::LoadFromXml(pugi::xml_node node, const char* folder) {
+    CGameObject::LoadFromXml(node, folder);
+    m_factoryName = node.attribute("factory").as_string();
+    const pugi::xml_node filled = node.child("Filled");
+    const std::string pattern = JoinDataPath(folder ? folder : "", filled.attribute("path").as_string());
+    if (!pattern.empty()) SetPictureFormat(pattern);
+    m_pictureMax = filled.attribute("upTo").as_int();
+}
+
+void CFactoryResOutObj::ConnectFactory(const CLevel& level) {
+    if (m_factoryName.empty()) return;
+    auto* factory = dynamic_cast<CFactory*>(level.FindObject(m_factoryName.c_str()));
+    if (!factory) {
+        sysMessageBox(("The crates \"" + m_name + "\" wait for the production building \"" + m_factoryName +
+                       "\", which the level does not have.")
+                          .c_str(),
+                      "Error", 0);
+        return;
+    }
+    factory->AddCrates(this);
+}
+
 void CFactoryResOutObj::SetComplete(int count) {
     m_complete = true;
     m_count = count;
+    // More units than pictures show the fullest one.
+    const int shown = m_pictureMax > 0 ? std::min(count, m_pictureMax) : count;
     std::string file;
     // The pattern comes from data: one integer conversion, or nothing.
-    if (!FormatIntPattern(m_pictureFormat, count, &file) || file.empty()) return;
+    if (!FormatIntPattern(m_pictureFormat, shown, &file) || file.empty()) return;
     SetStatePicture(file, "ResComplite");
     GoToState("ResComplite");
 }
 
+bool CFactoryResOutObj::Pack(int units) {
+    KeepLostGoods();
+    if (units < 1 || m_busy) return false;
+    SetComplete(m_complete ? m_count + units : units);
+    return true;
+}
+
+void CFactoryResOutObj::KeepLostGoods() {
+    if (!m_fetchUnderWay || m_busy) return;
+    m_fetchUnderWay = false;
+    m_complete = true;
+}
+
+void CFactoryResOutObj::Update(float dt) {
+    KeepLostGoods();
+    CGameObject::Update(dt);
+}
+
 bool CFactoryResOutObj::TryOrder(bool showTick) {
     (void)showTick;
-    if (!m_complete || !CGameObject::TryOrder(true)) return false;
+    if (!m_complete) return false;
+    // A worker standing at the crates arrives inside the order.
+    m_fetchUnderWay = true;
+    if (!CGameObject::TryOrder(true)) {
+        m_fetchUnderWay = false;
+        return false;
+    }
     m_complete = false;
     return true;
+}
+
+bool CFactoryResOutObj::OnWorkerArrive(CWorker* worker) {
+    m_fetchUnderWay = false;
+    return CGameObject::OnWorkerArrive(worker);
 }
 
 SMoney CFactoryResOutObj::GetProfit(bool take) { return CGameObject::GetProfit(take) * m_count; }

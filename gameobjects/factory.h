@@ -11,8 +11,11 @@
 #include "gameobjects/game_object.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
+class CFactoryResOutObj;
+class CLevel;
 class CWorker;
 
 // The mirage of an unbuilt building: its "normal" look fades in on the
@@ -74,6 +77,10 @@ public:
     CWorker* GetBuilder() const { return m_builder; }
     bool IsInterrupted() const { return m_interrupted; }
 
+    // Crates that take the finished batches instead of the ground beside
+    // the building; held by id.
+    void AddCrates(CFactoryResOutObj* crates);
+
 protected:
     // Units the worker's cargo pays for: the fewest whole units any one
     // resource of the unit cost covers.
@@ -97,6 +104,12 @@ protected:
     int m_savedReady = 0;
     CLayer* m_mirage = nullptr;
     bool m_loading = false;
+    std::vector<std::pair<CFactoryResOutObj*, int>> m_crates;
+
+private:
+    // Packs a finished batch into the first crates that can take it; false
+    // when none can, and the units wait beside the building.
+    bool PackIntoCrates(int units);
 };
 
 // A production building whose visitor stays hidden inside for the work;
@@ -116,22 +129,47 @@ private:
     CWorker* m_visitor = nullptr;
 };
 
-// A plain object that takes an order only after it was marked complete.
+// A plain object that takes an order only after it was marked complete:
+// crates that a production building named in the level file ("factory")
+// fills with its finished batches, fetched by one order for all the units
+// they hold. Its element's "Filled" child gives the picture pattern of the
+// filled crates ("path", one integer conversion for the count) and the
+// largest count with a picture of its own ("upTo"; more units show that
+// one).
 class CFactoryResOutObj : public CGameObject {
 public:
     explicit CFactoryResOutObj(CLayer* parent);
     ~CFactoryResOutObj() override;
 
+    void Update(float dt) override;
+    void LoadFromXml(pugi::xml_node node, const char* folder) override;
     bool TryOrder(bool showTick) override;
     SMoney GetProfit(bool take) override;
+    bool OnWorkerArrive(CWorker* worker) override;
 
     // The picture pattern holds one integer conversion: the count.
     void SetPictureFormat(const std::string& pattern) { m_pictureFormat = pattern; }
     void SetComplete(int count);
     bool IsComplete() const { return m_complete; }
+    int GetCount() const { return m_count; }
+
+    // Joins the building the level file names; an unknown name is
+    // reported and the crates stay scenery.
+    void ConnectFactory(const CLevel& level);
+    const std::string& GetFactoryName() const { return m_factoryName; }
+    // Adds finished units to what the crates hold; false while a worker is
+    // on the way for the goods they hold.
+    bool Pack(int units);
 
 private:
+    // An order that ended before its worker arrived (cancelled, or no way
+    // found) leaves the goods in the crates, to be ordered again.
+    void KeepLostGoods();
+
     bool m_complete = false;
     std::string m_pictureFormat;
     int m_count = 0;
+    int m_pictureMax = 0;
+    std::string m_factoryName;
+    bool m_fetchUnderWay = false;
 };

@@ -284,6 +284,9 @@ void CLevel::FinishLoad(ILoadProgress* progress) {
 
     if (m_mode == kGameLevel && !g_commandLineLevel.empty()) Hud().ShowBeginGoals(goals);
 
+    for (CGameObject* obj : m_objects)
+        if (auto* crates = dynamic_cast<CFactoryResOutObj*>(obj)) crates->ConnectFactory(*this);
+
     LoadWeather(m_document.child("GameData").child("Weather"));
     LoadDisasters(m_document.child("GameData").child("Disasters"));
 

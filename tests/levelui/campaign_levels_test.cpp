@@ -111,7 +111,8 @@ TEST_F(CampaignLevelTest, EveryLevelOfTheListLoadsWithoutAnErrorBox) {
 }
 
 // One order of the scripted player: the object clicked, and whether the
-// click waits for finished goods to collect.
+// click waits for finished goods to collect (beside a building, or packed
+// into crates).
 struct SOrder {
     const char* object;
     bool collect;
@@ -158,7 +159,8 @@ TEST_P(CampaignPlayTest, TheLevelIsWonByClickingItsObjectsWithinTheGoldTime) {
             CGameObject* obj = level->FindObject(order.object);
             ASSERT_NE(obj, nullptr) << order.object;
             auto* factory = dynamic_cast<CFactory*>(obj);
-            const bool ready = !order.collect || (factory && factory->GetReady() > 0);
+            auto* crates = dynamic_cast<CFactoryResOutObj*>(obj);
+            const bool ready = !order.collect || (factory && factory->GetReady() > 0) || (crates && crates->IsComplete());
             if (ready && obj->TryOrder(true)) ++next;
         }
         Step();
@@ -187,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"Amphorae", false}, {"Amphorae2", false}, {"Winery", false}, {"Port", false}, {"Winery", true}}},
         SPlay{"level5",
               {{"Rock", false}, {"OliveGrove", false}, {"Amphorae", false}, {"Logs", false}, {"Bridge", false},
-               {"Amphorae2", false}, {"OilPress", false}, {"OilPress", true}}},
+               {"Amphorae2", false}, {"OilPress", false}, {"Crates", true}}},
         SPlay{"level6",
               {{"Wheat", false}, {"Wheat2", false}, {"Mill", false}, {"Vineyard", false}, {"Amphorae", false},
                {"Winery", false}, {"Mill", true}, {"Bakery", false}, {"Winery", true}, {"Bakery", true}}}),

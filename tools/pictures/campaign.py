@@ -8,6 +8,7 @@ cells of 4 px):
     data/Buildings/vineyard/<state>.png     130 x 100  idle working
     data/Buildings/olivegrove/<state>.png   130 x 110  idle working
     data/Buildings/crates/stack.png          72 x 56
+    data/Buildings/crates/full_<n>.png       72 x 56   1, 2, 3 jars of oil; 4: more
     data/Decoration/scenery/well.png         64 x 76
     data/Decoration/scenery/arch.png        120 x 120  on the top layer, over the road
     data/levels/level4/bg.jpg               420 x 200  the lake's water, drawn by a water
@@ -97,13 +98,19 @@ def olivegrove(state):
     return c.finish()
 
 
-def crates():
+# Where the jars of filled crates stand: on the lower crates, then in front.
+JAR_PLACES = [(11, 20), (61, 20), (24, 46), (48, 46)]
+
+
+def crates(jars=0):
     c = Canvas(72, 56)
     c.ellipse(36, 50, 32, 6, darker(P["grass"], 0.15), alpha=200)
     for x0, y0 in ((6, 26), (34, 26), (20, 4)):
         buildings.planks(c, x0, y0, x0 + 28, y0 + 24, 6, P["plank"])
         c.line([(x0, y0), (x0 + 28, y0 + 24)], P["wood_dark"], 1.2)
         c.outline([(x0, y0), (x0 + 28, y0), (x0 + 28, y0 + 24), (x0, y0 + 24)], P["wood_dark"], 1.0, closed=True)
+    for x, y in JAR_PLACES[:jars]:
+        goods.olive_oil(c, x, y, 8)
     return c.finish()
 
 
@@ -197,6 +204,8 @@ def make(out):
         out.png(BUILDINGS + "vineyard/%s.png" % state, vineyard(state), mask_cell=CELL)
         out.png(BUILDINGS + "olivegrove/%s.png" % state, olivegrove(state), mask_cell=CELL)
     out.png(BUILDINGS + "crates/stack.png", crates(), mask_cell=CELL)
+    for n in (1, 2, 3, 4):
+        out.png(BUILDINGS + "crates/full_%d.png" % n, crates(n), mask_cell=CELL)
     out.png(SCENERY + "well.png", well())
     out.png(SCENERY + "arch.png", arch())
     water = lake()
