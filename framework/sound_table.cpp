@@ -50,7 +50,11 @@ int CSoundTable::Count(const std::string& name) const {
 pugi::xml_node CSoundTable::Pick(const std::string& name) const {
     const int count = Count(name);
     if (count == 0) return pugi::xml_node();
-    int chosen = std::rand() % count;
+    // A name of one entry takes nothing from the game's random sequence:
+    // some sounds are made again whenever the device has played them out,
+    // so a draw here would make the game's later draws depend on how fast
+    // the machine runs.
+    int chosen = count > 1 ? std::rand() % count : 0;
     for (const pugi::xml_node& e : Root().children()) {
         if (e.type() != pugi::node_element || !HasName(e, name)) continue;
         if (chosen-- == 0) return e;

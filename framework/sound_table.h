@@ -24,7 +24,8 @@ public:
     static CSoundTable FromText(const std::string& text);
 
     // The entries with exactly this name, in file order, are counted; one
-    // is picked as rand() % count. Null when none.
+    // is picked as rand() % count (no draw for a single entry). Null when
+    // none.
     pugi::xml_node Pick(const std::string& name) const;
     int Count(const std::string& name) const;
 

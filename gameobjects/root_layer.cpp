@@ -99,6 +99,10 @@ void CRootLayer::BuildSet(int set, int screenWidth, float a) {
     m_water[set] = new CWaterLayer();
     m_ground[set]->AddChild(m_water[set], 0);
     if (set == 1) m_water[set]->SetWidth(screenWidth < kMenuFrame ? screenWidth : kWidestScreen);
+    // The game level's water mesh reaches past the world's right edge (it
+    // starts at the first water picture); only the world shows it, as it
+    // shows the other world layers.
+    else m_water[set]->SetClipWidth(kWorldWidth);
     m_objects[set] = new CSortLayer();
     m_objects[set]->SetName(std::string("objects") + suffix);
     m_camera->AddChild(m_objects[set], 0);

@@ -22,6 +22,7 @@ class CRootLayer : public CLayer {
 public:
     static constexpr int kMenuFrame = 1228;    // the HUD's and menus' width
     static constexpr int kWorldInset = 102;    // where the 1024 world starts in it
+    static constexpr int kWorldWidth = kMenuFrame - 2 * kWorldInset;
     static constexpr const char* kSideCoverFile = "data/side_covering.png";
 
     // Made on the first call, kept for the whole run.

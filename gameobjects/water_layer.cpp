@@ -1,5 +1,6 @@
 #include "gameobjects/water_layer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -44,9 +45,37 @@ public:
             }
     }
 
+    // Only x 0..width (and y 0..height) of the layer shows; 0 clips nothing.
+    void SetClip(int width, int height) {
+        m_clipWidth = width;
+        m_clipHeight = height;
+    }
+    int GetClipWidth() const { return m_clipWidth; }
+
     void Render() override {
         const vec2 size = GetSize();
         if (!m_sprite || size.x <= 0 || size.y <= 0) return;
+        if (m_clipWidth <= 0) {
+            DrawGrid();
+            return;
+        }
+        int old[4];
+        grGetClip(&old[0], &old[1], &old[2], &old[3]);
+        grSetClipTransformed(0, 0, m_clipWidth, m_clipHeight);
+        // Within the clip that was set already; nothing when they do not meet.
+        int now[4];
+        grGetClip(&now[0], &now[1], &now[2], &now[3]);
+        const int x1 = std::max(now[0], old[0]), y1 = std::max(now[1], old[1]);
+        const int x2 = std::min(now[2], old[2]), y2 = std::min(now[3], old[3]);
+        if (x1 < x2 && y1 < y2) {
+            grSetClip(x1, y1, x2, y2);
+            DrawGrid();
+        }
+        grSetClip(old[0], old[1], old[2], old[3]);
+    }
+
+private:
+    void DrawGrid() {
         m_points.clear();
         m_texels.clear();
         for (int i = 0; i < GetColumns(); ++i)
@@ -59,7 +88,7 @@ public:
                               &m_texels[0].x, int(m_indices.size() / 3), m_indices.data());
     }
 
-private:
+    int m_clipWidth = 0, m_clipHeight = 0;
     std::vector<uint16_t> m_indices;
     std::vector<vec2> m_points, m_texels;
 };
@@ -116,6 +145,10 @@ void CWaterLayer::SetWidth(int width) {
     if (!m_mesh) return;
     m_mesh->SetSize(vec2(float(width), m_screen.y));
 }
+
+void CWaterLayer::SetClipWidth(int width) { static_cast<CWaterMesh*>(m_mesh)->SetClip(width, int(m_screen.y)); }
+
+int CWaterLayer::GetClipWidth() const { return static_cast<const CWaterMesh*>(m_mesh)->GetClipWidth(); }
 
 void CWaterLayer::SetCaustic(const std::string& name, const std::string& levelFolder) {
     m_caustic.reset();

@@ -44,6 +44,10 @@ public:
     // The width of the water area in pixels; the mesh spans it and the
     // screen's height.
     void SetWidth(int width);
+    // The water shows only between x 0 and width of the layer (the world's
+    // bounds), however far its mesh reaches; 0 shows all of it.
+    void SetClipWidth(int width);
+    int GetClipWidth() const;
     void SetWaveFactor(float factor) { m_factor = factor; }
     void SetWaveUp(bool up) { m_up = up; }
     float GetWaveFactor() const { return m_factor; }

@@ -59,6 +59,29 @@ TEST_F(SoundTableTest, SeveralEntriesOfANameArePickedAtRandomEachWithItsOwnSetti
     EXPECT_EQ(table.Pick("Click").attribute("file").value(), std::string(1, char('a' + index)) + ".wav");
 }
 
+// Some sounds are made again whenever the device has played them out (a
+// worker's steps), that is at moments set by the machine's speed: a name
+// with one entry must not draw from the game's random sequence, or the
+// game's later draws would depend on that speed. A real choice still draws
+// once.
+TEST_F(SoundTableTest, OnlyAChoiceOfEntriesDrawsFromTheGamesRandomSequence) {
+    const CSoundTable table = CSoundTable::FromText(R"(<sounds>
+        <sound name="Steps" file="a.wav" volume="40"/>
+        <sound name="Click" file="b.wav" volume="60"/>
+        <sound name="Click" file="c.wav" volume="90"/>
+    </sounds>)");
+    std::srand(5);
+    const int first = std::rand();
+    const int second = std::rand();
+    std::srand(5);
+    for (int i = 0; i < 10; ++i) ASSERT_NE(Make(table, "Steps"), nullptr);
+    EXPECT_EQ(table.Pick("Steps").attribute("file").value(), std::string("a.wav"));
+    EXPECT_EQ(std::rand(), first) << "one entry drew";
+    std::srand(5);
+    ASSERT_NE(Make(table, "Click"), nullptr);
+    EXPECT_EQ(std::rand(), second) << "a choice draws once";
+}
+
 TEST_F(SoundTableTest, AttributesGiveVolumeLoopAndBalance) {
     const struct {
         const char* attributes;

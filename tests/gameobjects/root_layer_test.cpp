@@ -70,6 +70,9 @@ TEST_F(RootLayerTest, EachFrameOfReferenceLandsWhereTheScreenWidthPutsIt) {
         EXPECT_FLOAT_EQ(root->m_screenCover->GetSize().x, float(c.width) * 1.1f);
         EXPECT_EQ(root->m_water[1]->GetWidth(), c.menuWater);
         EXPECT_EQ(root->m_water[0]->GetWidth(), c.gameWater);
+        // The game level's water shows within the world only.
+        EXPECT_EQ(root->m_water[0]->GetClipWidth(), 1024);
+        EXPECT_EQ(root->m_water[1]->GetClipWidth(), 0);
         EXPECT_EQ(root->m_water[0]->IsNarrow(), c.width < 1228);
         EXPECT_EQ(root->m_camera->GetPivot().x, c.width / 2);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "engine/graphics/resman.h"
 #include "framework/animation.h"
 #include "framework/draw_variants.h"
+#include "framework/faid.h"
+#include "gameobjects/root_layer.h"
 #include "gameobjects/water_layer.h"
 #include "tests/gameobjects/layer_fixture.h"
 
@@ -246,5 +249,81 @@ TEST_F(WaterPixels, TheTargetStaysOpaqueAndTheMeshShowsItOnTheNextFrame) {
         }
     }
 }
+
+// The game level's water in the whole scene, on screens from narrow to the
+// widest: its mesh reaches past the world (it starts at the first picture
+// and is wider than the world), but only the world shows it; the strips
+// beside the world stay black.
+class WorldWaterPixels : public PixelTest, public testing::WithParamInterface<int> {
+protected:
+    // The drawing surface is the window's: it must hold the widest screen.
+    static void SetUpTestSuite() {
+        plat::WindowDesc desc;
+        desc.width = 1366;
+        desc.height = 768;
+        std::string error;
+        s_window = OpenHiddenWindow(desc, &error);
+        ASSERT_TRUE(s_window) << error;
+    }
+    void TearDown() override {
+        CRootLayer::Free();
+        PixelTest::TearDown();
+    }
+    std::vector<uint32_t> Frame(CRootLayer* root) {
+        root->UpdateTree(0.02f);
+        grBeginScene();
+        const sColor4c black(0, 0, 0, 255);
+        grClear(nullptr, &black);
+        root->DrawTree();
+        grFlush();
+        std::vector<uint32_t> pixels = g_grDevice->ReadPixels(nullptr, plat::Rect{0, 0, GetParam(), 768});
+        grPresent(nullptr, nullptr);
+        return pixels;
+    }
+    static bool Dark(uint32_t c) { return (c & 0xFF) < 24 && (c >> 8 & 0xFF) < 24 && (c >> 16 & 0xFF) < 24; }
+};
+
+TEST_P(WorldWaterPixels, OnlyTheWorldShowsTheWater) {
+    const int w = GetParam();
+    std::filesystem::create_directories(dir.Path("data"));
+    std::filesystem::copy_file(GAME_SOURCE_DIR "/data/data/side_covering.png", dir.Path("data/side_covering.png"));
+    WritePicture(dir.Path("pics/lake.tga"), 64, 64, 0xFF2060A0u);
+    // A white caustic adds (50, 50, 50) wherever the mesh lies.
+    WritePicture(dir.Path("caustic/c1.tga"), 8, 8, 0xFFFFFFFFu);
+    dir.Write("caustic/data.xml",
+              R"(<animation><animation patern="c%d.tga" from="1" to="1" speed="10"/></animation>)");
+    OpenGl(w, 768);
+    CRootLayer* root = CRootLayer::Get();
+    root->ShowGameLevel();
+    root->m_screenCover->SetVisible(false);
+    CWaterLayer* water = root->m_curWater;
+    water->SetWaveFactor(0);
+    water->SetCaustic("caustic", "");
+    // Screen x of the world's edges.
+    const int left = w / 2 - CRootLayer::kMenuFrame / 2 + CRootLayer::kWorldInset;
+    const int right = left + CRootLayer::kWorldWidth;
+    // A lake near the right edge, and one that starts left of the world.
+    for (const float lakeX : {900.0f, -40.0f}) {
+        SCOPED_TRACE(lakeX);
+        water->RemoveAllChildren();
+        auto* lake = new PicturedObject();
+        lake->Move(lakeX, 500);
+        lake->AddPicture("pics/lake.tga", vec2());
+        water->AddChild(lake, 0);
+        Frame(root);
+        // The mesh shows the target of the frame before.
+        const std::vector<uint32_t> frame = Frame(root);
+        auto at = [&](int x, int y) { return frame[size_t(y) * size_t(w) + size_t(x)]; };
+        const int inside = left + std::max(0, int(lakeX)) + 100;
+        EXPECT_FALSE(Dark(at(inside, 600))) << "the world shows the water at " << inside;
+        int shown = 0;
+        for (int y = 520; y < 768; y += 8)
+            for (int x = 0; x < w; ++x)
+                if ((x < left || x >= right) && !Dark(at(x, y))) ++shown;
+        EXPECT_EQ(shown, 0) << "water pixels beside the world";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WorldWaterPixels, testing::Values(1100, 1228, 1366));
 
 }  // namespace
