@@ -6,12 +6,14 @@
 // scripted player and left through its end scroll, the second level's
 // pause menu with its options and question, its loss when the time runs
 // out, its replay from the try-again screen up to its market screen, the
-// way back through the pause menu and out through the exit question.
-// Afterwards the stored profile and records are read back from the private
-// user folder.
+// way back through the pause menu, then from the main menu the levels from
+// the second on won in turn, back to the map and out through the exit
+// question. Afterwards the stored profile and records are read back
+// from the private user folder.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +51,10 @@ constexpr const char* kPlayerName = "Tester";
 // The level that is lost once (let its time run out) and replayed: the
 // second of the list, so that the tutorial level is played as it comes.
 constexpr int kLostLevel = 2;
+// The levels of the list the scripted player wins: the last one, the
+// harvest fair, ends with its bread one short of the goal when the clock
+// runs out, so the run goes back to the map after the fifth.
+constexpr int kLevelsWon = 5;
 // Game time a level may take before the player counts as stuck.
 constexpr float kLevelLimit = 900;
 
@@ -98,6 +104,7 @@ protected:
     void PauseMenuDialogs(const std::string& level);
     void LeaveEndScroll(int levelNumber, bool last);
     void LeaveThroughThePauseMenu(const std::string& level);
+    void BackToTheMap();
     void QuitThroughTheExitQuestion();
     void CheckStoredProfile(size_t levelCount);
 
@@ -215,7 +222,29 @@ void CampaignTest::LeaveThroughThePauseMenu(const std::string& level) {
     Answer(question, "btnYes", "the question before leaving " + level);
 }
 
+void CampaignTest::BackToTheMap() {
+    CMainMenu* menu = WaitScreen<CMainMenu>("the main menu after leaving a level", 30);
+    game.ClickButton(menu, "btnPlay", "the main menu");
+}
+
 void CampaignTest::QuitThroughTheExitQuestion() {
+    // The campaign's end may show its comic on the way back to the map,
+    // whose back button leads to the menu.
+    CGameMap* map = nullptr;
+    game.WaitFor("the campaign map after the last level", 120, [&] {
+        if (auto* comics = game.FindScreen<CComics>(); comics && comics->CanAdvance() && !comics->IsEnding())
+            game.Click(vec2(683, 384));
+        map = game.FindScreen<CGameMap>();
+        return map && TakesInput(map);
+    });
+    // On a narrow screen the back button stands half off its left edge:
+    // the click lands on the part that shows.
+    auto* back = CGameDriver::Widget<CButton>(map, "btnBack");
+    game.WaitFor("the map's back button to take clicks", 10, [&] { return TakesInput(back); });
+    game.Run(0.5f);
+    vec2 at = ButtonCentre(back);
+    at.x = std::max(at.x, 8.0f);
+    game.Click(at);
     CMainMenu* menu = WaitScreen<CMainMenu>("the main menu after the levels", 30);
     game.ClickButton(menu, "btnScore", "the main menu");
     auto* records = WaitScreen<CRecordsMenu>("the records dialog at the end");
@@ -271,10 +300,11 @@ void CampaignTest::CheckStoredProfile(size_t levelCount) {
     EXPECT_NE(names.find(kPlayerName), std::string::npos) << names;
 }
 
-// The first level is won through its tutorial; the second is lost once and
+// The first level is won through its tutorial; the second is lost once,
 // replayed from the try-again screen until its market screen has been
-// used, then left through the pause menu.
-TEST_F(CampaignTest, PlaysFromTheSplashScreenThroughTheFirstLevelsToTheExitQuestion) {
+// used and left through the pause menu; then the levels from the second
+// on are won in turn.
+TEST_F(CampaignTest, PlaysFromTheSplashScreenThroughTheLevelsToTheExitQuestion) {
     const std::vector<std::string> levels = CampaignLevels();
     ASSERT_GE(levels.size(), 2u);
     try {
@@ -298,12 +328,22 @@ TEST_F(CampaignTest, PlaysFromTheSplashScreenThroughTheFirstLevelsToTheExitQuest
         EXPECT_TRUE(player.PlayUntil(kLevelLimit, [&] { return player.SawMarketScreen(); }))
             << "the market screen of " << name << ": " << player.Describe();
         LeaveThroughThePauseMenu(name);
+
+        BackToTheMap();
+        const int played = std::min(int(levels.size()), kLevelsWon);
+        for (int n = kLostLevel; n <= played; ++n) {
+            const bool last = n == int(levels.size());
+            player.EnterLevel(n);
+            if (!player.Play(kLevelLimit))
+                throw SStepFailure(levels[n - 1] + " was lost: " + player.Describe() + "; " + game.Where());
+            LeaveEndScroll(n, last);
+        }
         QuitThroughTheExitQuestion();
     } catch (const SStepFailure& failure) {
         FAIL() << failure.what();
     }
     game.Stop();
-    CheckStoredProfile(1);
+    CheckStoredProfile(size_t(std::min(int(levels.size()), kLevelsWon)));
     for (const auto& box : boxes.Boxes()) ADD_FAILURE() << "message box " << box.caption << ": " << box.text;
 }
 

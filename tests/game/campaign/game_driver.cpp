@@ -72,7 +72,10 @@ void CGameDriver::Stop() {
 void CGameDriver::Frame(float dt) {
     GameUpdate(dt);
     m_time += dt;
-    if (++m_frames % kDrawEvery == 0) GameDraw();
+    if (m_time - m_lastDrawn >= kDrawEvery - 1e-4f) {
+        m_lastDrawn = m_time;
+        GameDraw();
+    }
 }
 
 void CGameDriver::Run(float seconds, float dt) {

@@ -3,7 +3,7 @@
 // window on the offscreen driver, the game's callbacks, and input that goes
 // in through the game's event procedure only. Game time moves in fixed
 // steps through GameUpdate; frames are drawn through GameDraw on the real
-// renderer every few steps.
+// renderer every so much game time, however small the steps.
 //
 // A step that cannot be done throws SStepFailure, naming what was looked
 // for and what the screen showed.
@@ -26,8 +26,8 @@ struct SStepFailure : std::runtime_error {
 class CGameDriver {
 public:
     static constexpr float kFrame = 1.0f / 60;
-    // Frames between two drawn ones.
-    static constexpr int kDrawEvery = 6;
+    // Game time between two drawn frames.
+    static constexpr float kDrawEvery = 0.25f;
 
     // The shell's start-up and GameInit, then a fixed seed.
     void Start(unsigned seed);
@@ -87,8 +87,8 @@ private:
     static void Describe(IChildable* node, std::string* out);
 
     bool m_running = false;
-    int m_frames = 0;
     float m_time = 0;
+    float m_lastDrawn = 0;
     vec2 m_pointer;
     std::string m_failurePicture;
 };

@@ -7,11 +7,13 @@
 #include "frontend/game_map.h"
 #include "frontend/level_start.h"
 #include "gameobjects/back_object.h"
+#include "gameobjects/factory.h"
 #include "gameobjects/game_object.h"
 #include "gameobjects/hidden_object.h"
 #include "gameobjects/level.h"
 #include "gameobjects/market_object.h"
 #include "gameobjects/root_layer.h"
+#include "gameobjects/worker.h"
 #include "gui/button.h"
 #include "levelui/end_level_menu.h"
 #include "levelui/hud.h"
@@ -177,12 +179,17 @@ bool CLevelPlayer::Play(float maxSeconds, bool idle) {
             Turn();
     }
     // A won level ends in its end scroll, a lost one in the try-again screen.
-    bool won = false;
-    m_game.WaitFor("the end scroll or the try-again screen of " + m_level->GetName(), 30, [&] {
-        won = m_game.FindScreen<CEndLevelMenu>() != nullptr;
-        return won || m_game.FindScreen<CTryAgainMenu>() != nullptr;
-    });
-    return won;
+    // A tutorial step still showing holds the end back until it is closed.
+    const float decided = m_game.GetTime();
+    for (;;) {
+        if (m_game.FindScreen<CEndLevelMenu>()) return true;
+        if (m_game.FindScreen<CTryAgainMenu>()) return false;
+        if (m_game.GetTime() - decided > 30)
+            throw SStepFailure("waited 30 s for the end scroll or the try-again screen of " + m_level->GetName() +
+                               ": " + Describe() + "; " + m_game.Where());
+        if (!idle) FollowTutorial();
+        m_game.Run(kTurn);
+    }
 }
 
 bool CLevelPlayer::PlayUntil(float maxSeconds, const std::function<bool()>& stop) {
@@ -196,7 +203,9 @@ bool CLevelPlayer::PlayUntil(float maxSeconds, const std::function<bool()>& stop
 }
 
 void CLevelPlayer::Turn() {
-    if (HandleMarketScreen() || FollowTutorial() || CollectFinds() || ClickNextObject()) ++m_clicks;
+    if (HandleMarketScreen() || FollowTutorial() || CollectFinds() ||
+        (WorkersHome() && (RepairOrCollect() || ClickNextObject())))
+        ++m_clicks;
     m_game.Run(kTurn, kPlayStep);
 }
 
@@ -263,14 +272,40 @@ bool CLevelPlayer::WouldTakeOrder(CGameObject* object) {
     if (!TakesClicks(object)) return false;
     if (auto* hidden = dynamic_cast<CHiddenObject*>(object)) return !hidden->IsFound();
     if (m_sawMarket && dynamic_cast<CMarketObject*>(object)) return false;
+    return Reachable(object) && Worthwhile(object, object->GetCost());
+}
+
+bool CLevelPlayer::Reachable(CGameObject* object) {
+    if (!TakesClicks(object)) return false;
     if (object->IsBusy() || object->IsOrderPlaced() || !object->IsAvailable()) return false;
     // Scenery without workers takes no orders.
     if (object->GetRequiredWorkers().empty()) return false;
     const SMoney cost = object->GetCost();
-    const SMoney& purse = *m_level->GetMoney();
-    if (!(purse >= cost)) return false;
-    if (!Worthwhile(object, cost)) return false;
+    if (!(*m_level->GetMoney() >= cost)) return false;
     return m_level->PlaceOrder(object, &cost, false, false) == CLevel::kRouteFound;
+}
+
+bool CLevelPlayer::WorkersHome() const {
+    // While a tutorial leads, its steps set the pace: they wait for the
+    // goods they name one at a time.
+    for (CTutorial* step : CTutorialManager::Get()->GetTutorials())
+        if (!step->IsDone()) return true;
+    for (CWorker* worker : m_level->GetWorkers())
+        if (!worker->IsFree()) return false;
+    return true;
+}
+
+bool CLevelPlayer::RepairOrCollect() {
+    for (const bool repair : {true, false})
+        for (CGameObject* object : m_level->GetObjects()) {
+            auto* factory = dynamic_cast<CFactory*>(object);
+            if (!factory || (repair ? !factory->IsBroken() : factory->GetReady() == 0)) continue;
+            vec2 at;
+            if (!Reachable(object) || !FindHit(object, &at)) continue;
+            m_game.Click(at);
+            return true;
+        }
+    return false;
 }
 
 bool CLevelPlayer::Worthwhile(CGameObject* object, const SMoney& cost) {
@@ -321,6 +356,8 @@ int CLevelPlayer::Priority(CGameObject* object) {
     };
     if (object == m_level->GetHomeObject()) return 100;
     if (dynamic_cast<CHiddenObject*>(object)) return 10;
+    // A market not yet visited is looked at once, before the goals are met.
+    if (dynamic_cast<CMarketObject*>(object)) return 70;
     for (const SHudQuestEntry& quest : HUD::Get()->GetQuests())
         if (quest.object == object && !quest.done) return 60;
     if (makes(object, lacking)) return 50;

@@ -5,7 +5,9 @@
 // turn it follows the tutorial step that shows, or else clicks the next
 // object that would take an order now (a find it has not revealed, a found
 // reward resting on the ground, a building or source whose price the purse
-// holds and that a free worker can reach).
+// holds and that a free worker can reach). Orders wait until every worker
+// is home again, so the purse holds what the next one needs; a broken
+// building is mended and finished units are fetched before anything else.
 
 #include <functional>
 #include <map>
@@ -60,6 +62,12 @@ private:
     bool CollectFinds();
     bool HandleMarketScreen();
     bool ClickNextObject();
+    // A building whose disaster has run out takes its repair order, a
+    // factory with finished units waiting its pickup order.
+    bool RepairOrCollect();
+    bool WorkersHome() const;
+    // Whether a click on the object now sends a worker.
+    bool Reachable(CGameObject* object);
     bool WouldTakeOrder(CGameObject* object);
     // Whether the order helps towards the goals: it costs nothing they
     // still need, or it makes what they lack, or it is the home or an open
