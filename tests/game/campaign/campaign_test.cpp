@@ -51,10 +51,10 @@ constexpr const char* kPlayerName = "Tester";
 // The level that is lost once (let its time run out) and replayed: the
 // second of the list, so that the tutorial level is played as it comes.
 constexpr int kLostLevel = 2;
-// The levels of the list the scripted player wins: the last one, the
-// harvest fair, ends with its bread one short of the goal when the clock
-// runs out, so the run goes back to the map after the fifth.
-constexpr int kLevelsWon = 5;
+// The levels of the list the scripted player wins: it does not yet fetch
+// the fifth level's crates nor win the sixth, so the run goes back to the
+// map after the fourth.
+constexpr int kLevelsWon = 4;
 // Game time a level may take before the player counts as stuck.
 constexpr float kLevelLimit = 900;
 
