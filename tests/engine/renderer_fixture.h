@@ -132,6 +132,16 @@ inline CBaseTexture* SolidTexture(int w, int h, uint32_t argb, const sPixelForma
 
 // The renderer on the OpenGL device, read back pixel by pixel.
 struct PixelTest : RendererTest {
+    // The drawing surface is the window's: a suite opens it as large as its
+    // largest screen.
+    static void OpenSurface(int w, int h) {
+        plat::WindowDesc desc;
+        desc.width = w;
+        desc.height = h;
+        std::string error;
+        s_window = OpenHiddenWindow(desc, &error);
+        ASSERT_TRUE(s_window) << error;
+    }
     void SetUp() override {
         recording = false;
         RendererTest::SetUp();

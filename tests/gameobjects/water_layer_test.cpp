@@ -256,15 +256,7 @@ TEST_F(WaterPixels, TheTargetStaysOpaqueAndTheMeshShowsItOnTheNextFrame) {
 // beside the world stay black.
 class WorldWaterPixels : public PixelTest, public testing::WithParamInterface<int> {
 protected:
-    // The drawing surface is the window's: it must hold the widest screen.
-    static void SetUpTestSuite() {
-        plat::WindowDesc desc;
-        desc.width = 1366;
-        desc.height = 768;
-        std::string error;
-        s_window = OpenHiddenWindow(desc, &error);
-        ASSERT_TRUE(s_window) << error;
-    }
+    static void SetUpTestSuite() { OpenSurface(1366, 768); }
     void TearDown() override {
         CRootLayer::Free();
         PixelTest::TearDown();

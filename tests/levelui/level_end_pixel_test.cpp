@@ -23,14 +23,7 @@ namespace {
 
 class LevelEndPixelTest : public PixelTest {
 protected:
-    static void SetUpTestSuite() {
-        plat::WindowDesc desc;
-        desc.width = 1228;
-        desc.height = 768;
-        std::string error;
-        s_window = OpenHiddenWindow(desc, &error);
-        ASSERT_TRUE(s_window) << error;
-    }
+    static void SetUpTestSuite() { OpenSurface(1228, 768); }
     void SetUp() override {
         PixelTest::SetUp();
         std::srand(5);
