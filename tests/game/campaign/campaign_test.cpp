@@ -51,10 +51,6 @@ constexpr const char* kPlayerName = "Tester";
 // The level that is lost once (let its time run out) and replayed: the
 // second of the list, so that the tutorial level is played as it comes.
 constexpr int kLostLevel = 2;
-// The levels of the list the scripted player wins: it does not yet fetch
-// the fifth level's crates nor win the sixth, so the run goes back to the
-// map after the fourth.
-constexpr int kLevelsWon = 4;
 // Game time a level may take before the player counts as stuck.
 constexpr float kLevelLimit = 900;
 
@@ -237,6 +233,10 @@ void CampaignTest::QuitThroughTheExitQuestion() {
         map = game.FindScreen<CGameMap>();
         return map && TakesInput(map);
     });
+    for (int n = 1; n <= int(CampaignLevels().size()); ++n) {
+        SDot* dot = map->GetDot(n);
+        EXPECT_TRUE(dot && dot->IsPassed()) << "level " << n << " is passed on the map at the end";
+    }
     // On a narrow screen the back button stands half off its left edge:
     // the click lands on the part that shows.
     auto* back = CGameDriver::Widget<CButton>(map, "btnBack");
@@ -330,8 +330,7 @@ TEST_F(CampaignTest, PlaysFromTheSplashScreenThroughTheLevelsToTheExitQuestion) 
         LeaveThroughThePauseMenu(name);
 
         BackToTheMap();
-        const int played = std::min(int(levels.size()), kLevelsWon);
-        for (int n = kLostLevel; n <= played; ++n) {
+        for (int n = kLostLevel; n <= int(levels.size()); ++n) {
             const bool last = n == int(levels.size());
             player.EnterLevel(n);
             if (!player.Play(kLevelLimit))
@@ -343,8 +342,9 @@ TEST_F(CampaignTest, PlaysFromTheSplashScreenThroughTheLevelsToTheExitQuestion) 
         FAIL() << failure.what();
     }
     game.Stop();
-    CheckStoredProfile(size_t(std::min(int(levels.size()), kLevelsWon)));
+    CheckStoredProfile(levels.size());
     for (const auto& box : boxes.Boxes()) ADD_FAILURE() << "message box " << box.caption << ": " << box.text;
 }
 
 }  // namespace
+

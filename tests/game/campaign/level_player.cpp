@@ -1,5 +1,6 @@
 #include "tests/game/campaign/level_player.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -42,6 +43,13 @@ std::string MoneyText(const SMoney& money) {
         text += (text.empty() ? "" : " ") + name + "=" + std::to_string(count);
     }
     return text.empty() ? "nothing" : text;
+}
+
+// What an order on the object asks at most: a workshop's full batch.
+SMoney FullPrice(CGameObject* object) {
+    auto* factory = dynamic_cast<CFactory*>(object);
+    if (factory && factory->IsBuilt() && !factory->IsBroken()) return factory->GetUnitCost() * factory->GetBatchSize();
+    return object->GetCost();
 }
 
 bool TakesClicks(CGameObject* object) {
@@ -272,6 +280,8 @@ bool CLevelPlayer::WouldTakeOrder(CGameObject* object) {
     if (!TakesClicks(object)) return false;
     if (auto* hidden = dynamic_cast<CHiddenObject*>(object)) return !hidden->IsFound();
     if (m_sawMarket && dynamic_cast<CMarketObject*>(object)) return false;
+    // Crates are fetched once they are filled (with the pickups).
+    if (dynamic_cast<CFactoryResOutObj*>(object)) return false;
     return Reachable(object) && Worthwhile(object, object->GetCost());
 }
 
@@ -299,7 +309,10 @@ bool CLevelPlayer::RepairOrCollect() {
     for (const bool repair : {true, false})
         for (CGameObject* object : m_level->GetObjects()) {
             auto* factory = dynamic_cast<CFactory*>(object);
-            if (!factory || (repair ? !factory->IsBroken() : factory->GetReady() == 0)) continue;
+            auto* crates = dynamic_cast<CFactoryResOutObj*>(object);
+            const bool wanted = repair ? factory && factory->IsBroken()
+                                       : (factory && factory->GetReady() > 0) || (crates && crates->IsComplete());
+            if (!wanted) continue;
             vec2 at;
             if (!Reachable(object) || !FindHit(object, &at)) continue;
             m_game.Click(at);
@@ -338,21 +351,61 @@ bool CLevelPlayer::Worthwhile(CGameObject* object, const SMoney& cost) {
     return false;
 }
 
-int CLevelPlayer::Priority(CGameObject* object) {
+std::map<std::string, int> CLevelPlayer::WantedGoods() {
     const SMoney& purse = *m_level->GetMoney();
     const SMoney goals = m_level->GetHomeObject()->GetCost();
-    auto held = [&](const std::string& name) {
-        auto it = purse.find(name);
-        return it == purse.end() ? 0 : int(it->second);
-    };
-    auto lacking = [&](const std::string& name) {
-        auto goal = goals.find(name);
-        return goal != goals.end() && held(name) < int(goal->second);
-    };
-    auto makes = [&](CGameObject* o, const std::function<bool(const std::string&)>& wanted) {
-        for (const auto& [name, count] : o->GetBaseProfit())
-            if (int(count) > 0 && wanted(name)) return true;
-        return false;
+    std::map<std::string, int> depth;
+    for (const auto& [name, count] : goals) {
+        auto have = purse.find(name);
+        if (int(count) > 0 && (have == purse.end() || have->second < count)) depth[name] = 0;
+    }
+    // Down the chain: the goods of the price of each maker of a wanted good.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (CGameObject* maker : m_level->GetObjects()) {
+            if (!TakesClicks(maker) || maker->GetRequiredWorkers().empty()) continue;
+            int makes = -1;
+            for (const auto& [name, count] : maker->GetBaseProfit()) {
+                auto it = depth.find(name);
+                if (int(count) > 0 && it != depth.end() && (makes < 0 || it->second < makes)) makes = it->second;
+            }
+            if (makes < 0) continue;
+            for (const auto& [name, count] : FullPrice(maker)) {
+                auto have = purse.find(name);
+                if (int(count) <= 0 || (have != purse.end() && have->second >= count) || depth.count(name)) continue;
+                depth[name] = makes + 1;
+                grew = true;
+            }
+        }
+    }
+    return depth;
+}
+
+bool CLevelPlayer::ShortBatch(CGameObject* object, const std::vector<CGameObject*>& candidates) {
+    if (!dynamic_cast<CFactory*>(object)) return false;
+    const SMoney batch = FullPrice(object);
+    const SMoney& purse = *m_level->GetMoney();
+    std::set<std::string> missing;
+    for (const auto& [name, count] : batch) {
+        auto have = purse.find(name);
+        if (int(count) > 0 && (have == purse.end() || have->second < count)) missing.insert(name);
+    }
+    for (CGameObject* other : candidates)
+        for (const auto& [name, count] : other->GetBaseProfit())
+            if (other != object && int(count) > 0 && missing.count(name)) return true;
+    return false;
+}
+
+int CLevelPlayer::Priority(CGameObject* object, const std::map<std::string, int>& wanted) {
+    const SMoney goals = m_level->GetHomeObject()->GetCost();
+    // The nearest link of the chain the object makes a good of; -1: none.
+    auto makes = [&](CGameObject* o) {
+        int nearest = -1;
+        for (const auto& [name, count] : o->GetBaseProfit()) {
+            auto it = wanted.find(name);
+            if (int(count) > 0 && it != wanted.end() && (nearest < 0 || it->second < nearest)) nearest = it->second;
+        }
+        return nearest;
     };
     if (object == m_level->GetHomeObject()) return 100;
     if (dynamic_cast<CHiddenObject*>(object)) return 10;
@@ -360,27 +413,31 @@ int CLevelPlayer::Priority(CGameObject* object) {
     if (dynamic_cast<CMarketObject*>(object)) return 70;
     for (const SHudQuestEntry& quest : HUD::Get()->GetQuests())
         if (quest.object == object && !quest.done) return 60;
-    if (makes(object, lacking)) return 50;
-    // What the makers of the lacking goods wait for: the way to them, and
-    // the goods of their price.
-    bool makerBlocked = false;
-    std::set<std::string> wanted;
-    for (CGameObject* maker : m_level->GetObjects()) {
-        if (maker == object || !TakesClicks(maker) || maker->GetRequiredWorkers().empty() || !makes(maker, lacking))
-            continue;
-        const SMoney price = maker->GetCost();
-        if (m_level->PlaceOrder(maker, &price, false, false) == CLevel::kWayBlocked) makerBlocked = true;
-        for (const auto& [name, count] : price)
-            if (held(name) < int(count)) wanted.insert(name);
-    }
-    if (makerBlocked && object->BlocksPath()) return 40;
-    if (makes(object, [&](const std::string& name) { return wanted.count(name) != 0; })) return 30;
-    if (makes(object, [&](const std::string& name) { return goals.find(name) != goals.end(); })) return 20;
+    const int link = makes(object);
+    if (link == 0) return 50;
+    // The way to a maker of a wanted good that a rock or a broken bridge
+    // closes.
+    if (object->BlocksPath())
+        for (CGameObject* maker : m_level->GetObjects()) {
+            if (maker == object || !TakesClicks(maker) || maker->GetRequiredWorkers().empty() || makes(maker) < 0)
+                continue;
+            const SMoney price = maker->GetCost();
+            if (m_level->PlaceOrder(maker, &price, false, false) == CLevel::kWayBlocked) return 40;
+        }
+    // Nearer links of the chain first: their goods are the ones the next
+    // order waits for.
+    if (link > 0) return std::max(21, 31 - link);
+    for (const auto& [name, count] : object->GetBaseProfit())
+        if (int(count) > 0 && goals.find(name) != goals.end()) return 20;
     return 5;
 }
 
 bool CLevelPlayer::ClickNextObject() {
     const std::vector<CGameObject*>& objects = m_level->GetObjects();
+    std::vector<CGameObject*> candidates;
+    for (CGameObject* object : objects)
+        if (WouldTakeOrder(object)) candidates.push_back(object);
+    const std::map<std::string, int> wanted = WantedGoods();
     CGameObject* best = nullptr;
     int bestPriority = 0;
     size_t bestIndex = 0;
@@ -388,8 +445,11 @@ bool CLevelPlayer::ClickNextObject() {
     for (size_t n = 0; n < objects.size(); ++n) {
         const size_t index = (m_next + n) % objects.size();
         CGameObject* object = objects[index];
-        if (!WouldTakeOrder(object)) continue;
-        const int priority = Priority(object);
+        if (std::find(candidates.begin(), candidates.end(), object) == candidates.end()) continue;
+        // A workshop waits for a full batch while its goods can still be
+        // gathered.
+        if (ShortBatch(object, candidates)) continue;
+        const int priority = Priority(object, wanted);
         vec2 at;
         if (priority <= bestPriority || !FindHit(object, &at)) continue;
         best = object;

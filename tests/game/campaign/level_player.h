@@ -7,12 +7,16 @@
 // reward resting on the ground, a building or source whose price the purse
 // holds and that a free worker can reach). Orders wait until every worker
 // is home again, so the purse holds what the next one needs; a broken
-// building is mended and finished units are fetched before anything else.
+// building is mended and finished units and filled crates are fetched
+// before anything else. Goods are gathered down the chain from what the
+// goals lack, and a workshop waits for a full batch while what it lacks
+// can still be gathered.
 
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "framework/math.h"
 #include "framework/money.h"
@@ -73,10 +77,16 @@ private:
     // still need, or it makes what they lack, or it is the home or an open
     // destination.
     bool Worthwhile(CGameObject* object, const SMoney& cost);
+    // The goods the goals lack (0), and down the chain the goods their
+    // makers' prices ask that the purse does not hold (1, 2, ...).
+    std::map<std::string, int> WantedGoods();
+    // A workshop whose purse pays less than a full batch while one of the
+    // candidates makes what the batch lacks.
+    bool ShortBatch(CGameObject* object, const std::vector<CGameObject*>& candidates);
     // Which order goes first: the home's, the open destinations, what
-    // makes a lacking good, the way to and the price of its maker, goods of
-    // the goals, then the rest.
-    int Priority(CGameObject* object);
+    // makes a lacking good, the way to its maker, the links of the chain
+    // down to it, goods of the goals, then the rest.
+    int Priority(CGameObject* object, const std::map<std::string, int>& wanted);
 
     CGameDriver& m_game;
     CLevel* m_level = nullptr;
