@@ -26,8 +26,9 @@ struct SStepFailure : std::runtime_error {
 class CGameDriver {
 public:
     static constexpr float kFrame = 1.0f / 60;
-    // Game time between two drawn frames.
-    static constexpr float kDrawEvery = 0.25f;
+    // Game time between two drawn frames: drawing on the software
+    // renderer is most of the run's time.
+    static constexpr float kDrawEvery = 0.5f;
 
     // The shell's start-up and GameInit, then a fixed seed.
     void Start(unsigned seed);
