@@ -95,6 +95,39 @@ TEST_F(LevelDataTest, EachDemoLevelLoadsWithItsHomeGraphAndReachableObjects) {
     }
 }
 
+TEST_F(LevelDataTest, EachDemoLevelsGroundFillsTheWidestScreenBesideTheWorld) {
+    // On a 1366 screen the 1024 world stands in the middle. A game level's
+    // side covers hide what lies beyond the 1228 frame (the left one from 4
+    // pixels further out); nothing covers the menu level's sides.
+    constexpr float kWidest = 1366, kLeftCoverGap = 4, kHeight = 768;
+    constexpr float kWorld = CRootLayer::kWorldWidth;
+    const float beside = (kWidest - kWorld) / 2;
+    const struct {
+        const char* name;
+        bool menu;
+    } cases[] = {{"level1", false}, {"level2", false}, {"level3", false}, {"level4", false},
+                 {"level5", false}, {"level6", false}, {"level99", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.menu) CLevel::ActivateMenuLevel();
+        CLevel* level = CLevel::GetCurrent();
+        ASSERT_TRUE(level->Load(c.name, false));
+        CGameObject* ground = level->FindObject("ground");
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(ground->GetParent(), root->m_ground[c.menu ? 1 : 0]);
+        const vec2 from = ground->ITransformable::GetPos() + ground->GetStatePicturePos();
+        const vec2 to = from + ground->GetSize();
+        const float left = c.menu ? -beside : -(CRootLayer::kWorldInset + kLeftCoverGap);
+        const float right = c.menu ? kWorld + beside : kWorld + CRootLayer::kWorldInset;
+        EXPECT_LE(from.x, left);
+        EXPECT_GE(to.x, right);
+        EXPECT_LE(from.y, 0);
+        EXPECT_GE(to.y, kHeight);
+        level->Clear();
+        Frame(0);
+    }
+}
+
 TEST_F(LevelDataTest, ALevelPlaysTheSameEveryTimeFromTheSameSeed) {
     for (const char* name : {"level1", "level3", "level4", "level5", "level6"}) {
         SCOPED_TRACE(name);

@@ -59,9 +59,14 @@ def signboard():
     return c.finish(outline=1.6)
 
 
+# The splash screen centres its pictures on the screen: drawn for the widest
+# one (1366), a 1024 screen crops them evenly.
+SPLASH_W, SPLASH_H = 1366, 768
+
+
 def splash_emblem():
     """A sun rising over a river valley, on a warm dark ground."""
-    w, h = 1024, 768
+    w, h = SPLASH_W, SPLASH_H
     img = Image.new("RGB", (w, h))
     px = img.load()
     for y in range(h):
@@ -84,8 +89,10 @@ def splash_emblem():
 
 
 def splash_valley():
-    """The land of the game at dawn: sky, hills, a river and a small home."""
-    w, h = 1024, 768
+    """The land of the game at dawn: sky, hills, a river and a small home,
+    laid out for 1024 pixels in the middle."""
+    w, h = SPLASH_W, SPLASH_H
+    ox = (w - 1024) // 2
     img = Image.new("RGB", (w, h))
     px = img.load()
     for y in range(h):
@@ -93,16 +100,16 @@ def splash_valley():
         for x in range(w):
             px[x, y] = col
     d = ImageDraw.Draw(img)
-    d.ellipse([700, 120, 820, 240], fill=(255, 236, 170))
+    d.ellipse([ox + 700, 120, ox + 820, 240], fill=(255, 236, 170))
     for base, colour, amp, phase in ((420, darker(P["leaf"], 0.2), 60, 0.3), (470, P["leaf"], 40, 1.9),
                                      (520, lighter(P["grass"], 0.1), 25, 3.1)):
-        pts = [(x, base - amp * (0.5 + 0.5 * math.sin(x / 140 + phase))) for x in range(0, w + 8, 8)]
+        pts = [(x, base - amp * (0.5 + 0.5 * math.sin((x - ox) / 140 + phase))) for x in range(0, w + 8, 8)]
         d.polygon(pts + [(w, h), (0, h)], fill=colour)
-    river = [(380 + 60 * math.sin(y / 60), y) for y in range(470, h + 10, 10)]
+    river = [(ox + 380 + 60 * math.sin(y / 60), y) for y in range(470, h + 10, 10)]
     d.polygon(river + [(x + 90 + (y - 470) / 3, y) for x, y in reversed(river)], fill=P["sky"])
-    d.rectangle([200, 560, 300, 640], fill=P["wall"], outline=P["ink"], width=3)
-    d.polygon([(186, 564), (250, 500), (314, 564)], fill=P["roof"], outline=P["ink"])
-    d.rectangle([238, 596, 262, 640], fill=P["wood_dark"])
+    d.rectangle([ox + 200, 560, ox + 300, 640], fill=P["wall"], outline=P["ink"], width=3)
+    d.polygon([(ox + 186, 564), (ox + 250, 500), (ox + 314, 564)], fill=P["roof"], outline=P["ink"])
+    d.rectangle([ox + 238, 596, ox + 262, 640], fill=P["wood_dark"])
     return img.convert("RGBA").filter(ImageFilter.SMOOTH)
 
 
