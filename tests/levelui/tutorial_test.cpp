@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/act_call_func.h"
@@ -396,6 +397,32 @@ TEST_F(TutorialTest, AVictoryWaitsForTheStepAndItsChainAndLeavingTheLevelDropsIt
     Run(0.5f);
     EXPECT_EQ(1, won);
     EXPECT_FALSE(Manager()->HasPendingAction());
+}
+
+// In the first level the mill's first flour (three sacks at once) meets the
+// home's flour need, and the logs were delivered before the mill could be
+// built: the same delivery that brings the flour step up wins the level.
+// After it no resource changes any more, so the step has to close by itself.
+TEST_F(TutorialTest, TheFirstLevelsFlourStepDoesNotHoldItsWinForGood) {
+    Screen(1228);
+    ASSERT_TRUE(doc.load_file(GAME_SOURCE_DIR "/data/data/levels/level1/data.xml"));
+    Manager()->LoadTutorials(doc.child("GameData").child("Tutorials"), "data/levels/t/");
+    Manager()->SetEnabled(true);
+    CTutorial* flour = nullptr;
+    for (CTutorial* entry : Manager()->GetTutorials())
+        if (entry->GetActiveCondition().m_object == "Flour") flour = entry;
+    ASSERT_TRUE(flour);
+    // The HUD's refresh after the delivery.
+    const std::pair<const char*, const char*> stock[] = {
+        {"Flour", "3"}, {"Gold", "10"}, {"Log", "0"}, {"Stone", "0"}, {"Wheat", "0"}};
+    for (const auto& [resource, amount] : stock) Post(1, resource, amount);
+    ASSERT_EQ(flour, Manager()->GetCurrent());
+    ASSERT_TRUE(flour->IsShown());
+    int won = 0;
+    Manager()->SetPendingAction(ActCallFunc(+[](int* n) { ++*n; }, &won));
+    Run(10);
+    EXPECT_FALSE(Manager()->IsTutorialShown());
+    EXPECT_EQ(1, won);
 }
 
 TEST_F(TutorialTest, TheBalloonGrowsBetweenItsSmallestAndLargestFrame) {
