@@ -349,6 +349,30 @@ TEST_F(TutorialTest, AnEntryStillShownWhenTheSceneGoesLeavesTheWorldAndTheHudAlo
     root = nullptr;
 }
 
+// The sanitizers watch: nothing the manager does afterwards may reach the
+// entry that went with the scene.
+TEST_F(TutorialTest, TheManagerLetsGoOfAShownEntryThatGoesWithTheScene) {
+    Screen(1228);
+    Load(R"(<Tutorial Name="a"><Appear Condition="Start"/><Close Condition="Click"/></Tutorial>
+            <Tutorial Name="a-2"><Close Condition="Click"/></Tutorial>
+            <Tutorial Name="b"><Appear Condition="Start"/><Close Condition="Click"/></Tutorial>)");
+    Post(1);
+    ASSERT_EQ("a", Shown());
+    ASSERT_EQ(1, Manager()->GetQueueSize());
+    HUD::FreeAll();
+    CRootLayer::Free();
+    root = nullptr;
+    EXPECT_EQ(nullptr, Manager()->GetCurrent());
+    EXPECT_FALSE(Manager()->IsTutorialShown());
+    // b never came up: it is still the manager's, listed and queued.
+    ASSERT_EQ(1u, Manager()->GetTutorials().size());
+    EXPECT_EQ("b", Manager()->GetTutorials().front()->GetName());
+    EXPECT_EQ(1, Manager()->GetQueueSize());
+    Manager()->Clear();
+    EXPECT_TRUE(Manager()->GetTutorials().empty());
+    EXPECT_EQ(0, Manager()->GetQueueSize());
+}
+
 TEST_F(TutorialTest, ClicksOutsideTheHoleAreSwallowedAndOnesInsideGoOnToTheWorld) {
     Screen(1228);
     Probe* probe = AddProbe();
