@@ -137,9 +137,9 @@ IActionable::~IActionable() {
     for (WalkFrame* f = m_walk; f; f = f->outer) f->ownerDeleted = true;
     // Taken out first, so that what a dying action does to its owner meets
     // an empty owner.
-    while (std::set<CActionImpl*>* actions = m_actions) {
+    while (ActionList* actions = m_actions) {
         m_actions = nullptr;
-        for (CActionImpl* a : *actions) {
+        for (const auto& [order, a] : *actions) {
             CActionRegistry::Get()->Remove(a->GetId());
             // An action being stepped is still on the stack; its walk deletes it.
             bool stepping = false;
@@ -157,9 +157,13 @@ void IActionable::Run(CAction& action) {
     }
     CActionImpl* a = action.GetImpl();
     if (!a) return;
-    if (!m_actions) m_actions = new std::set<CActionImpl*>();
+    if (!m_actions) m_actions = new ActionList();
     action.Release();
-    m_actions->insert(a);
+    // Actions given during a walk come after all others and so are stepped
+    // in that same walk.
+    bool held = false;
+    for (const auto& [order, b] : *m_actions) held = held || b == a;
+    if (!held) m_actions->emplace(m_actions->empty() ? 0 : m_actions->rbegin()->first + 1, a);
     CActionRegistry::Get()->Add(a->GetId());
 }
 
@@ -169,7 +173,7 @@ void IActionable::UpdateActions(float dt) {
     m_walk = &frame;
     auto it = m_actions->begin();
     while (it != m_actions->end()) {
-        CActionImpl* a = *it;
+        CActionImpl* a = it->second;
         if (!a->IsFinished()) {
             frame.current = a;
             a->Step(dt);
@@ -198,11 +202,14 @@ void IActionable::UpdateActions(float dt) {
 
 void IActionable::StopAction(const CAction& action) {
     if (!m_actions || !action.GetImpl()) return;
-    auto it = m_actions->find(action.GetImpl());
-    if (it != m_actions->end() && (*it)->GetId() == action.GetId()) (*it)->SetFinished();
+    for (const auto& [order, a] : *m_actions)
+        if (a == action.GetImpl()) {
+            if (a->GetId() == action.GetId()) a->SetFinished();
+            return;
+        }
 }
 
 void IActionable::StopAllActions() {
     if (!m_actions) return;
-    for (CActionImpl* a : *m_actions) a->SetFinished();
+    for (const auto& [order, a] : *m_actions) a->SetFinished();
 }

@@ -10,7 +10,7 @@
 // a handle asks the registry before it touches its action.
 
 #include <cstddef>
-#include <set>
+#include <map>
 #include <unordered_set>
 
 class CActionImpl {
@@ -148,9 +148,12 @@ public:
     int GetActionCount() const { return m_actions ? int(m_actions->size()) : 0; }
 
 private:
-    // Each running action once; allocated by the first Run and freed again
-    // whenever it becomes empty.
-    std::set<CActionImpl*>* m_actions = nullptr;
+    // Each running action once, keyed by the order it was given to Run, so
+    // that one owner steps its actions in that order on every run (never in
+    // the order of their addresses). Allocated by the first Run and freed
+    // again whenever it becomes empty.
+    using ActionList = std::map<unsigned long long, CActionImpl*>;
+    ActionList* m_actions = nullptr;
 
     // The UpdateActions walks in progress, innermost first, so that an
     // action whose step deletes this owner does not return into freed memory.

@@ -42,8 +42,9 @@ void PrintMatrix(FILE* stream, const char* title, const M& m) {
 }
 
 // Gauss-Jordan elimination with partial pivoting; ties keep the earlier row.
+// With ok given, a singular matrix is not reported: *ok becomes false.
 template <class M, int N>
-M Invert(const M& m, const char* singularText) {
+M Invert(const M& m, const char* singularText, bool* ok = nullptr) {
     M a = m;
     M b;
     for (int c = 0; c < N; ++c) {
@@ -52,7 +53,13 @@ M Invert(const M& m, const char* singularText) {
             if (std::fabs(a[r][c]) > std::fabs(a[best][c])) best = r;
         Swap(a[best], a[c]);
         Swap(b[best], b[c]);
-        if (a[c][c] == 0.0f) MathError(singularText);
+        if (a[c][c] == 0.0f) {
+            if (ok) {
+                *ok = false;
+                return M();
+            }
+            MathError(singularText);
+        }
         float pivot = a[c][c];
         for (int j = 0; j < N; ++j) b[c][j] /= pivot;
         for (int j = 0; j < N; ++j) a[c][j] /= pivot;
@@ -195,6 +202,13 @@ mat4 mat4::transpose() const {
 
 mat3 mat3::inverse() const { return Invert<mat3, 3>(*this, "mat3::inverse: singular matrix; can't invert\n"); }
 mat4 mat4::inverse() const { return Invert<mat4, 4>(*this, "mat4::inverse: singular matrix; can't invert\n"); }
+
+bool mat4::tryInverse(mat4* out) const {
+    bool ok = true;
+    const mat4 inverted = Invert<mat4, 4>(*this, nullptr, &ok);
+    if (ok) *out = inverted;
+    return ok;
+}
 
 void mat3::applyToComponents(float (*f)(float)) {
     for (vec3& r : row) r.applyToComponents(f);

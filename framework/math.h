@@ -122,7 +122,9 @@ struct mat4 {
     void swapRows(int i, int j);
     void swapColumns(int i, int j);
     mat4 transpose() const;
-    mat4 inverse() const;
+    mat4 inverse() const;    // reported like mat3's
+    // False, with nothing reported and out untouched, for a singular matrix.
+    bool tryInverse(mat4* out) const;
     void applyToComponents(float (*f)(float));
     void print(FILE* stream, const char* title) const;
 };

@@ -102,6 +102,14 @@ vec2 ITransformable::GlobalToLocal(vec2 p) const {
     return {r.x, r.y};
 }
 
+bool ITransformable::TryGlobalToLocal(vec2 p, vec2* local) const {
+    mat4 inverse;
+    if (!m_matrix.tryInverse(&inverse)) return false;
+    const vec4 r = vec4(p.x, p.y, 1, 1) * inverse;
+    *local = vec2(r.x, r.y);
+    return true;
+}
+
 vec2 ITransformable::NodeToLocal(const ITransformable* from, vec2 p) const {
     return GlobalToLocal(from ? from->LocalToWorld(p) : p);
 }

@@ -55,6 +55,9 @@ public:
     // A point of the node's space in screen coordinates, and back.
     vec2 LocalToWorld(vec2 p) const;
     vec2 GlobalToLocal(vec2 p) const;
+    // GlobalToLocal for hit tests: false, with nothing reported, while the
+    // node's transform is degenerate (scaled to zero), so it takes no hit.
+    bool TryGlobalToLocal(vec2 p, vec2* local) const;
     // A point of from's space in this node's space.
     vec2 NodeToLocal(const ITransformable* from, vec2 p) const;
     // Moves the node so that its world origin lands on whole pixels (each

@@ -380,7 +380,8 @@ void CFactory::SpawnProducts(int count) {
 bool CFactory::HitTest(vec2 screenPos) {
     if (CGameObject::HitTest(screenPos)) return true;
     CClickArea* area = GetProductClickArea();
-    return area && area->HitTest(GlobalToLocal(screenPos));
+    vec2 p;
+    return area && TryGlobalToLocal(screenPos, &p) && area->HitTest(p);
 }
 
 // --- hover: the mirage and the tooltip ---------------------------------------------

@@ -249,8 +249,9 @@ void FoundObject::SetUpRest() {
 
 void FoundObject::HandleMouseDown(int button, vec2 pos, SEventHandled* handled) {
     CLayer* icon = GetIcon();
-    if (*handled || button == kRightButton || m_collected || !icon || !m_picture) return;
-    const vec2 local = GlobalToLocal(pos);
+    vec2 local;
+    if (*handled || button == kRightButton || m_collected || !icon || !m_picture || !TryGlobalToLocal(pos, &local))
+        return;
     const vec2 half = m_picture->GetSize() * 0.5f;
     const vec2 d = local - icon->GetPos();
     if (std::fabs(d.x) > half.x || std::fabs(d.y) > half.y) return;

@@ -36,8 +36,8 @@ const char* const kMarks[] = {"ok", "wrong", "noWorker"};
 }  // namespace
 
 bool CGameObject::HitTest(vec2 screenPos) {
-    if (m_state < 0) return false;
-    const vec2 p = GlobalToLocal(screenPos);
+    vec2 p;
+    if (m_state < 0 || !TryGlobalToLocal(screenPos, &p)) return false;
     if (!m_clickAreas.empty()) {
         for (CClickArea* area : m_clickAreas)
             if (area->HitTest(p)) return true;

@@ -120,13 +120,15 @@ void CButton::PlaySound(CSoundPlayer* sound) {
 // --- hit tests -----------------------------------------------------------------
 
 bool CButton::HitsClosed(vec2 pos) const {
-    const vec2 p = m_hitBox->GlobalToLocal(pos);
+    vec2 p;
+    if (!m_hitBox->TryGlobalToLocal(pos, &p)) return false;
     const vec2 half = m_hitBox->GetSize() * 0.5f;
     return std::fabs(p.x) <= half.x && std::fabs(p.y) <= half.y;
 }
 
 bool CButton::HitsOpen(vec2 pos) const {
-    const vec2 p = m_hitBox->GlobalToLocal(pos);
+    vec2 p;
+    if (!m_hitBox->TryGlobalToLocal(pos, &p)) return false;
     const vec2 half = m_hitBox->GetSize() * 0.5f;
     return -half.x < p.x && p.x < half.x && -half.y < p.y && p.y < half.y;
 }

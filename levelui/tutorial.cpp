@@ -95,7 +95,10 @@ CTutorial::CTutorial(pugi::xml_node node, const std::string& levelFolder) {
     if (m_dialog) AddChild(m_dialog, 0);
 }
 
-CTutorial::~CTutorial() { RestoreGame(); }
+CTutorial::~CTutorial() {
+    RestoreGame();
+    CTutorialManager::OnEntryDeleted(this);
+}
 
 void CTutorial::ReadConditions(pugi::xml_node node) {
     const bool market = m_type == kTutorialMarket;
@@ -272,6 +275,16 @@ void CTutorialManager::Destroy() {
     g_manager = nullptr;
 }
 
+void CTutorialManager::OnEntryDeleted(CTutorial* entry) {
+    CTutorial* chain = entry->GetNext();
+    entry->SetNext(nullptr);
+    DeleteChain(chain);
+    // Never makes a manager: the last entries go after Destroy.
+    if (!g_manager) return;
+    if (g_manager->m_current == entry) g_manager->m_current = nullptr;
+    g_manager->Forget(entry);
+}
+
 CTutorialManager::CTutorialManager() {
     m_enabled = OptionValue();
     CIniValue settings(kTutorialSettings, "Tutorial");
@@ -413,12 +426,14 @@ void CTutorialManager::Clear() {
     // level being left never runs.
     CTutorial* current = m_current;
     m_current = nullptr;
-    for (CTutorial* entry : m_tutorials) {
+    // The lists are let go first: a deleted entry leaves them by itself.
+    std::list<CTutorial*> listed;
+    listed.swap(m_tutorials);
+    m_queue.clear();
+    for (CTutorial* entry : listed) {
         entry->SetDone();
         if (entry != current) DeleteChain(entry);
     }
-    m_tutorials.clear();
-    m_queue.clear();
     if (current) {
         current->SetDone();
         CTutorial* chain = current->GetNext();

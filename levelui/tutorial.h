@@ -143,8 +143,13 @@ private:
 class CTutorialManager {
 public:
     static CTutorialManager* Get();
-    // Deletes the manager (between tests).
+    // Deletes the manager with the entries it still holds (at the end of
+    // the run, before the scene goes, and between tests).
     static void Destroy();
+    // From an entry's destructor: a shown entry can go with its layer (the
+    // scene torn down), so the manager drops every pointer to it; the
+    // unshown successors chained to it go with it.
+    static void OnEntryDeleted(CTutorial* entry);
 
     void LoadTutorials(pugi::xml_node tutorials, const std::string& levelFolder);
     bool OnEvent(const STutorialEvent& event);

@@ -40,6 +40,7 @@
 #include "gameobjects/market_deal.h"
 #include "levelui/hud.h"
 #include "levelui/in_game_menu.h"
+#include "levelui/tutorial.h"
 #include "levelui/level_hooks.h"
 #include "levelui/level_links.h"
 #include "levelui/market_menu.h"
@@ -367,6 +368,9 @@ void GameMouseMove(int buttons, intptr_t b) {
 }
 
 void GameDone() {
+    // The tutorial's entries live in the scene's layers or in the manager:
+    // the manager goes while both are there.
+    CTutorialManager::Destroy();
     // The scene holds sprites, targets and sounds: it goes first, the HUDs
     // (kept for the run, listed in it) and the level's screens before it.
     CSceneRoot::SetRoot(nullptr);

@@ -142,6 +142,19 @@ struct PixelTest : RendererTest {
         s_window = OpenHiddenWindow(desc, &error);
         ASSERT_TRUE(s_window) << error;
     }
+    // One frame on black: draw() runs inside the scene, and the top-left
+    // w x h pixels are read back before the present, row by row.
+    template <class Draw>
+    static std::vector<uint32_t> DrawFrame(int w, int h, Draw draw) {
+        grBeginScene();
+        const sColor4c black(0, 0, 0, 255);
+        grClear(nullptr, &black);
+        draw();
+        grFlush();
+        std::vector<uint32_t> pixels = g_grDevice->ReadPixels(nullptr, plat::Rect{0, 0, w, h});
+        grPresent(nullptr, nullptr);
+        return pixels;
+    }
     void SetUp() override {
         recording = false;
         RendererTest::SetUp();

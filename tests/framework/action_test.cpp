@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -275,7 +276,6 @@ TEST_F(ActionTest, StopActionAndStopAllActions) {
     owner.StopAction(c);    // not this owner's: nothing
     owner.StopAction(a);
     owner.UpdateActions(1);
-    // One owner steps its actions in no defined order.
     EXPECT_EQ(Count("a.deleted"), 1);
     EXPECT_EQ(Count("a.step(1000)"), 0);
     EXPECT_EQ(Count("b.step(1000)"), 1);
@@ -285,6 +285,48 @@ TEST_F(ActionTest, StopActionAndStopAllActions) {
     EXPECT_EQ(Count("b.deleted"), 1);
     EXPECT_EQ(Count("b.step(1000)"), 1);
     EXPECT_TRUE(c.IsRunning());
+}
+
+TEST_F(ActionTest, AnOwnerStepsItsActionsInTheOrderTheyWereRunWhateverTheirAddresses) {
+    // Run from the highest address down, so that an order by address would
+    // step them backwards.
+    std::vector<ProbeAction*> made;
+    for (int i = 0; i < 6; ++i) made.push_back(new ProbeAction("p", 0));
+    std::sort(made.begin(), made.end(), std::greater<ProbeAction*>());
+    CLayer node;
+    std::vector<CAction> handles;
+    for (int i = 0; i < 6; ++i) {
+        char tag = char('a' + i);
+        made[i]->onUpdate = [&node, tag] { node.SetName(node.GetName() + tag); };
+        handles.emplace_back(made[i]);
+    }
+    // While they run: b ends itself, c stops e (later in the same walk) and
+    // d starts g, which comes after all of them and is stepped in that walk.
+    ProbeAction* b = made[1];
+    made[1]->onUpdate = [&node, b] {
+        node.SetName(node.GetName() + 'b');
+        b->SetFinished();
+    };
+    made[2]->onUpdate = [&node, &handles] {
+        node.SetName(node.GetName() + 'c');
+        node.StopAction(handles[4]);
+    };
+    made[3]->onUpdate = [&node] {
+        node.SetName(node.GetName() + 'd');
+        ProbeAction* g = new ProbeAction("g", 0);
+        g->onUpdate = [&node] { node.SetName(node.GetName() + 'g'); };
+        node.Run(CAction(g));
+    };
+    for (CAction& h : handles) node.Run(h);
+    node.UpdateActions(1);
+    EXPECT_EQ(node.GetName(), "abcdfg");
+    EXPECT_EQ(node.GetActionCount(), 5);
+    // The survivors keep their order; d's second start comes last again.
+    node.UpdateActions(1);
+    EXPECT_EQ(node.GetName(), "abcdfgacdfgg");
+    node.StopAllActions();
+    node.UpdateActions(1);
+    EXPECT_FALSE(node.HasActions());
 }
 
 TEST_F(ActionTest, ADestroyedOwnerDeletesItsActionsAndTheirIds) {

@@ -1,5 +1,6 @@
 #include "framework/math.h"
 #include "tests/support/comma_locale.h"
+#include "tests/support/stdout_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -34,25 +33,6 @@ void ExpectNear(const mat4& a, const mat4& b, float eps = kEps) {
 void ExpectNear(const mat3& a, const mat3& b, float eps = kEps) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(a[i][j], b[i][j], eps) << "element " << i << "," << j;
-}
-
-// Runs f with standard output sent to a temporary file and returns what it printed.
-template <class F>
-std::string CaptureStdout(F f) {
-    std::fflush(stdout);
-    FILE* file = std::tmpfile();
-    int saved = dup(fileno(stdout));
-    dup2(fileno(file), fileno(stdout));
-    f();
-    std::fflush(stdout);
-    dup2(saved, fileno(stdout));
-    close(saved);
-    std::rewind(file);
-    std::string text;
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
-    std::fclose(file);
-    return text;
 }
 
 template <class F>
@@ -250,6 +230,19 @@ TEST(Math, SingularInverseIsReported) {
     mat3 z({0, 0, 0}, {0, 0, 0}, {0, 0, 0});
     out = CaptureStdout([&] { z.inverse(); });
     EXPECT_NE(out.find("VERROR mat3::inverse: singular matrix; can't invert\n"), std::string::npos);
+
+    // The quiet form answers instead of reporting and leaves out alone.
+    const mat4 kept(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 1, 1, 1);
+    mat4 got = kept;
+    const mat4 zeroScale(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 5, 5, 0, 1);
+    out = CaptureStdout([&] {
+        EXPECT_FALSE(m.tryInverse(&got));
+        EXPECT_FALSE(zeroScale.tryInverse(&got));
+    });
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(got == kept);
+    EXPECT_TRUE(kept.tryInverse(&got));
+    ExpectNear(got * kept, IdentityMat4(), 1e-5f);
 }
 
 TEST(Math, RotationBuilders) {

@@ -5,6 +5,8 @@
 
 #include "gameobjects/ground_resource.h"
 #include "tests/gameobjects/world_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/stdout_capture.h"
 
 namespace {
 
@@ -79,6 +81,25 @@ TEST_F(GroundResourceTest, AWorkerPicksTheGoodsUpOnceAndCarriesThemHome) {
     EXPECT_EQ(Counts(w->GetCargo()), (std::map<std::string, int>{{"Gold", 3}, {"Log", 2}}))
         << "released with what it took up";
     EXPECT_FALSE(g->TryOrder(true)) << "nothing left to fetch";
+}
+
+TEST_F(GroundResourceTest, PickedUpGoodsShrunkToNothingTakeNoHitAndReportNothing) {
+    CResOnFloor* g = LoadGoods(R"(Log="2")");
+    const vec2 centre = g->LocalToWorld(g->GetStatePicturePos() + g->GetSize() * 0.5f);
+    ASSERT_TRUE(g->HitTest(centre));
+    Deliver(Worker(), g, SMoney());
+    Run(0.4f);
+    ASSERT_EQ(g->GetScale(), vec2(0, 0));
+    LogCapture log;
+    const std::string out = CaptureStdout([&] {
+        EXPECT_FALSE(g->HitTest(centre));
+        SEventHandled moved, down;
+        root->DispatchMouseMove(0, centre, &moved);
+        root->DispatchMouseDown(1, centre, &down);
+    });
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_FALSE(g->IsHovered());
 }
 
 TEST_F(GroundResourceTest, TheFoodBonusMakesEveryGoodButGoldWorthOneMore) {

@@ -263,14 +263,7 @@ protected:
     }
     std::vector<uint32_t> Frame(CRootLayer* root) {
         root->UpdateTree(0.02f);
-        grBeginScene();
-        const sColor4c black(0, 0, 0, 255);
-        grClear(nullptr, &black);
-        root->DrawTree();
-        grFlush();
-        std::vector<uint32_t> pixels = g_grDevice->ReadPixels(nullptr, plat::Rect{0, 0, GetParam(), 768});
-        grPresent(nullptr, nullptr);
-        return pixels;
+        return DrawFrame(GetParam(), 768, [root] { root->DrawTree(); });
     }
     static bool Dark(uint32_t c) { return (c & 0xFF) < 24 && (c >> 8 & 0xFF) < 24 && (c >> 16 & 0xFF) < 24; }
 };

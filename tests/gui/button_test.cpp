@@ -13,6 +13,7 @@
 #include "framework/text_label.h"
 #include "tests/framework/sound_fixture.h"
 #include "tests/support/pictures.h"
+#include "tests/support/stdout_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,17 @@ TEST_F(ButtonTest, EdgesCountInsideForPressesAndOutsideForMotion) {
     SEventHandled down;
     root->DispatchMouseDown(1, vec2(140, 50), &down);
     EXPECT_TRUE(down);
+
+    // Shrunk to nothing it takes no press or motion, and says nothing.
+    layer->Scale(0);
+    const std::string out = CaptureStdout([&] {
+        SEventHandled press, move;
+        root->DispatchMouseDown(1, vec2(50, 25), &press);
+        root->DispatchMouseMove(0, vec2(50, 25), &move);
+        EXPECT_FALSE(press);
+        EXPECT_FALSE(move);
+    });
+    EXPECT_EQ(out, "");
 }
 
 TEST_F(ButtonTest, StateMachineRunsTheDelegatesInOrder) {

@@ -32,35 +32,25 @@
 #include "levelui/tutorial.h"
 #include "platform/window/message_box.h"
 #include "tests/engine/renderer_fixture.h"
-#include "tests/levelui/game_scene.h"
+#include "tests/levelui/demo_level_fixture.h"
 
 namespace {
 
 constexpr float kFrame = 0.0625f;
 
-class CampaignLevelTest : public RendererTest {
+class CampaignLevelTest : public DemoLevelTest {
 protected:
     void SetUp() override {
-        RendererTest::SetUp();
-        std::srand(7);
-        UseGameData(dir);
-        Open(1228, 768);
-        ShowGameScene();
-        level = CLevel::GetGameLevel();
-        hud = HUD::Get(level);
+        DemoLevelTest::SetUp();
         hud->m_endEvent.AddFunc(this, &CampaignLevelTest::OnEnd);
-    }
-    void TearDown() override {
-        FreeGameScene(level);
-        RendererTest::TearDown();
     }
     void Load(const std::string& name) {
         CLevel::ApplyDifficulty(1);
         ASSERT_TRUE(level->Load(name, false)) << name;
         CTutorialManager::Get()->Clear();
-        Step();
+        Frame();
     }
-    void Step() { CSceneRoot::Get()->Update(kFrame); }
+    void Frame() { CSceneRoot::Get()->Update(kFrame); }
     void OnEnd(HUD::EEndType result, void*, void*) { ends.push_back(int(result)); }
     std::vector<std::string> Boxes() const {
         std::vector<std::string> texts;
@@ -68,9 +58,6 @@ protected:
         return texts;
     }
 
-    plat::MessageBoxRecorder boxes;
-    CLevel* level = nullptr;
-    HUD* hud = nullptr;
     std::vector<int> ends;
 };
 
@@ -106,7 +93,7 @@ TEST_F(CampaignLevelTest, EveryLevelOfTheListLoadsWithoutAnErrorBox) {
         }
         boxes.Clear();
         level->Clear();
-        Step();
+        Frame();
     }
 }
 
@@ -163,9 +150,9 @@ TEST_P(CampaignPlayTest, TheLevelIsWonByClickingItsObjectsWithinTheGoldTime) {
             const bool ready = !order.collect || (factory && factory->GetReady() > 0) || (crates && crates->IsComplete());
             if (ready && obj->TryOrder(true)) ++next;
         }
-        Step();
+        Frame();
     }
-    for (int i = 0; i < 80 && ends.empty(); ++i) Step();
+    for (int i = 0; i < 80 && ends.empty(); ++i) Frame();
     std::string purse;
     for (const auto& [name, count] : *level->GetMoney()) purse += " " + name + "=" + std::to_string(int(count));
     EXPECT_EQ(ends, std::vector<int>{HUD::kWon}) << "after " << t << " s, " << next << " orders taken, purse" << purse;

@@ -20,40 +20,21 @@
 #include "levelui/tutorial.h"
 #include "platform/window/message_box.h"
 #include "tests/engine/renderer_fixture.h"
-#include "tests/levelui/game_scene.h"
+#include "tests/levelui/demo_level_fixture.h"
 
 namespace {
 
-class HudDemoLevelTest : public RendererTest {
+class HudDemoLevelTest : public DemoLevelTest {
 protected:
     void SetUp() override {
-        RendererTest::SetUp();
-        std::srand(7);
-        UseGameData(dir);
-        Open(1228, 768);
-        root = ShowGameScene();
-        level = CLevel::GetGameLevel();
-        hud = HUD::Get(level);
+        DemoLevelTest::SetUp();
         hud->m_endEvent.AddFunc(this, &HudDemoLevelTest::OnEnd);
-        ASSERT_TRUE(level->Load("level1", false));
-        CTutorialManager::Get()->Clear();    // the first level's lessons would hold its clock
-        Step(0.1f);
-    }
-    void TearDown() override {
-        FreeGameScene(level);
-        RendererTest::TearDown();
-    }
-    void Step(float seconds) {
-        for (int i = 0; i < int(seconds * 16 + 0.5f); ++i) CSceneRoot::Get()->Update(0.0625f);
+        LoadLevel("level1");
     }
     // The first click, on open ground.
     void Start() { CSceneRoot::Get()->DispatchMouseDown(kSysButtonLeft, vec2(600, 740)); }
     void OnEnd(HUD::EEndType result, void*, void*) { ends.push_back(int(result)); }
 
-    plat::MessageBoxRecorder boxes;
-    CRootLayer* root = nullptr;
-    CLevel* level = nullptr;
-    HUD* hud = nullptr;
     std::vector<int> ends;
 };
 

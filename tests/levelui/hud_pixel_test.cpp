@@ -14,14 +14,7 @@ namespace {
 class HudPixelTest : public HudTest, public testing::WithParamInterface<int> {
 protected:
     // The drawing surface is the window's: it must hold the widest screen.
-    static void SetUpTestSuite() {
-        plat::WindowDesc desc;
-        desc.width = 1366;
-        desc.height = 768;
-        std::string error;
-        s_window = OpenHiddenWindow(desc, &error);
-        ASSERT_TRUE(s_window) << error;
-    }
+    static void SetUpTestSuite() { PixelTest::OpenSurface(1366, 768); }
     void SetUp() override {
         recording = false;
         HudTest::SetUp();
@@ -29,14 +22,7 @@ protected:
     int ScreenWidth() override { return GetParam(); }
 
     std::vector<uint32_t> Frame() {
-        grBeginScene();
-        const sColor4c black(0, 0, 0, 255);
-        grClear(nullptr, &black);
-        root->DrawTree();
-        grFlush();
-        std::vector<uint32_t> pixels = g_grDevice->ReadPixels(nullptr, plat::Rect{0, 0, GetParam(), 768});
-        grPresent(nullptr, nullptr);
-        return pixels;
+        return PixelTest::DrawFrame(GetParam(), 768, [this] { root->DrawTree(); });
     }
     uint32_t At(const std::vector<uint32_t>& frame, int x, int y) const {
         return frame[size_t(y) * size_t(GetParam()) + size_t(x)] | 0xFF000000u;

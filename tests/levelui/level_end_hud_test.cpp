@@ -21,32 +21,20 @@
 #include "levelui/try_again_menu.h"
 #include "platform/window/message_box.h"
 #include "tests/engine/renderer_fixture.h"
-#include "tests/levelui/game_scene.h"
+#include "tests/levelui/demo_level_fixture.h"
 
 namespace {
 
-class LevelEndHudTest : public RendererTest {
+class LevelEndHudTest : public DemoLevelTest {
 protected:
     void SetUp() override {
-        RendererTest::SetUp();
-        std::srand(7);
-        UseGameData(dir);
-        Open(1228, 768);
-        root = ShowGameScene();
-        level = CLevel::GetGameLevel();
-        hud = HUD::Get(level);
+        DemoLevelTest::SetUp();
         LinkLevelToDialogs();
-        ASSERT_TRUE(level->Load("level1", false));
-        CTutorialManager::Get()->Clear();    // the first level's lessons would hold its clock
-        Step(0.1f);
+        LoadLevel("level1");
     }
     void TearDown() override {
         LevelLinks() = SLevelLinks();
-        FreeGameScene(level);
-        RendererTest::TearDown();
-    }
-    void Step(float seconds) {
-        for (int i = 0; i < int(seconds * 16 + 0.5f); ++i) CSceneRoot::Get()->Update(0.0625f);
+        DemoLevelTest::TearDown();
     }
     CTryAgainMenu* TryAgainMenu(int* count) const {
         CTryAgainMenu* menu = nullptr;
@@ -60,11 +48,6 @@ protected:
         CSceneRoot::Get()->DispatchMouseDown(kSysButtonLeft, vec2(600, 740));
         Step(hud->GetTimeLeft() + 1);
     }
-
-    plat::MessageBoxRecorder boxes;
-    CRootLayer* root = nullptr;
-    CLevel* level = nullptr;
-    HUD* hud = nullptr;
 };
 
 TEST_F(LevelEndHudTest, TheHudsVerdictOpensTheTryAgainDialogWhoseReplayPlaysTheLevelAgain) {

@@ -42,14 +42,7 @@ protected:
         for (int i = 0; i < int(seconds * 16 + 0.5f); ++i) CSceneRoot::Get()->Update(0.0625f);
     }
     std::vector<uint32_t> Frame() {
-        grBeginScene();
-        const sColor4c black(0, 0, 0, 255);
-        grClear(nullptr, &black);
-        root->DrawTree();
-        grFlush();
-        std::vector<uint32_t> pixels = g_grDevice->ReadPixels(nullptr, plat::Rect{0, 0, 1228, 768});
-        grPresent(nullptr, nullptr);
-        return pixels;
+        return DrawFrame(1228, 768, [this] { root->DrawTree(); });
     }
     // Pixels of the upper half brighter than the level's own, as the
     // sparks rise from the bottom middle.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/act_call_func.h"
@@ -348,6 +349,30 @@ TEST_F(TutorialTest, AnEntryStillShownWhenTheSceneGoesLeavesTheWorldAndTheHudAlo
     root = nullptr;
 }
 
+// The sanitizers watch: nothing the manager does afterwards may reach the
+// entry that went with the scene.
+TEST_F(TutorialTest, TheManagerLetsGoOfAShownEntryThatGoesWithTheScene) {
+    Screen(1228);
+    Load(R"(<Tutorial Name="a"><Appear Condition="Start"/><Close Condition="Click"/></Tutorial>
+            <Tutorial Name="a-2"><Close Condition="Click"/></Tutorial>
+            <Tutorial Name="b"><Appear Condition="Start"/><Close Condition="Click"/></Tutorial>)");
+    Post(1);
+    ASSERT_EQ("a", Shown());
+    ASSERT_EQ(1, Manager()->GetQueueSize());
+    HUD::FreeAll();
+    CRootLayer::Free();
+    root = nullptr;
+    EXPECT_EQ(nullptr, Manager()->GetCurrent());
+    EXPECT_FALSE(Manager()->IsTutorialShown());
+    // b never came up: it is still the manager's, listed and queued.
+    ASSERT_EQ(1u, Manager()->GetTutorials().size());
+    EXPECT_EQ("b", Manager()->GetTutorials().front()->GetName());
+    EXPECT_EQ(1, Manager()->GetQueueSize());
+    Manager()->Clear();
+    EXPECT_TRUE(Manager()->GetTutorials().empty());
+    EXPECT_EQ(0, Manager()->GetQueueSize());
+}
+
 TEST_F(TutorialTest, ClicksOutsideTheHoleAreSwallowedAndOnesInsideGoOnToTheWorld) {
     Screen(1228);
     Probe* probe = AddProbe();
@@ -396,6 +421,32 @@ TEST_F(TutorialTest, AVictoryWaitsForTheStepAndItsChainAndLeavingTheLevelDropsIt
     Run(0.5f);
     EXPECT_EQ(1, won);
     EXPECT_FALSE(Manager()->HasPendingAction());
+}
+
+// In the first level the mill's first flour (three sacks at once) meets the
+// home's flour need, and the logs were delivered before the mill could be
+// built: the same delivery that brings the flour step up wins the level.
+// After it no resource changes any more, so the step has to close by itself.
+TEST_F(TutorialTest, TheFirstLevelsFlourStepDoesNotHoldItsWinForGood) {
+    Screen(1228);
+    ASSERT_TRUE(doc.load_file(GAME_SOURCE_DIR "/data/data/levels/level1/data.xml"));
+    Manager()->LoadTutorials(doc.child("GameData").child("Tutorials"), "data/levels/t/");
+    Manager()->SetEnabled(true);
+    CTutorial* flour = nullptr;
+    for (CTutorial* entry : Manager()->GetTutorials())
+        if (entry->GetActiveCondition().m_object == "Flour") flour = entry;
+    ASSERT_TRUE(flour);
+    // The HUD's refresh after the delivery.
+    const std::pair<const char*, const char*> stock[] = {
+        {"Flour", "3"}, {"Gold", "10"}, {"Log", "0"}, {"Stone", "0"}, {"Wheat", "0"}};
+    for (const auto& [resource, amount] : stock) Post(1, resource, amount);
+    ASSERT_EQ(flour, Manager()->GetCurrent());
+    ASSERT_TRUE(flour->IsShown());
+    int won = 0;
+    Manager()->SetPendingAction(ActCallFunc(+[](int* n) { ++*n; }, &won));
+    Run(10);
+    EXPECT_FALSE(Manager()->IsTutorialShown());
+    EXPECT_EQ(1, won);
 }
 
 TEST_F(TutorialTest, TheBalloonGrowsBetweenItsSmallestAndLargestFrame) {
