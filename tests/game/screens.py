@@ -69,9 +69,11 @@ STEPS = [
     # may redraw the island.
     Step("campaign_map", [(88, 18, 1280, 750)], click(1089, 715),
          keep=[(201, 697, 353, 735), (1013, 697, 1165, 735)]),
-    # Level1's comic: the map behind it is masked.
+    # Level1's comic: the map behind it is masked. Its skip button stands
+    # where the level's logs load; the pointer leaves it, or the logs could
+    # come up hovered.
     Step("comic", [(0, 0, 1366, 84), (0, 686, 1366, 768), (0, 84, 232, 686), (1134, 84, 1366, 686)],
-         click(683, 643)),
+         click(683, 643) + [["mousemove", "683", "384"]]),
     # The logo's shine and the hint, one of several at random.
     Step("loading", [(448, 258, 920, 412), (0, 620, 1366, 668)], click(683, 600)),
     Step("goals", [GOAT], click(683, 609)),
