@@ -35,18 +35,6 @@ void ExpectNear(const mat3& a, const mat3& b, float eps = kEps) {
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(a[i][j], b[i][j], eps) << "element " << i << "," << j;
 }
 
-template <class F>
-std::string CaptureStream(F f) {
-    FILE* file = std::tmpfile();
-    f(file);
-    std::rewind(file);
-    std::string text;
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
-    std::fclose(file);
-    return text;
-}
-
 }  // namespace
 
 TEST(Math, DefaultsAreZeroVectorsWithUnitWAndIdentityMatrices) {
