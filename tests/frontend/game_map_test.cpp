@@ -267,6 +267,14 @@ TEST_F(GameMapTest, LaidOutForANarrowScreen) {
     ASSERT_NE(mask, nullptr);
     EXPECT_TRUE(mask->IsVisible());
     EXPECT_EQ(mask->GetPos(), map->GetBgSize() * 0.5f - mask->GetSize() * 0.5f);
+    // Both buttons show whole, the same distance in from their edges.
+    auto* play = map->FindChild<CButton>("btnPlay");
+    auto* back = map->FindChild<CButton>("btnBack");
+    const float playRight = play->LocalToWorld(vec2()).x + play->GetSize().x / 2;
+    const float backLeft = back->LocalToWorld(vec2()).x - back->GetSize().x / 2;
+    EXPECT_GE(backLeft, 0);
+    EXPECT_LE(playRight, 1024);
+    EXPECT_NEAR(backLeft, 1024 - playRight, 2);
 }
 
 class WideMapTest : public MapTest {

@@ -68,7 +68,7 @@ STEPS = [
     # Only the frame and the buttons: the campaign's levels add points and
     # may redraw the island.
     Step("campaign_map", [(88, 18, 1280, 750)], click(1089, 715),
-         keep=[(201, 697, 353, 735), (1013, 697, 1165, 735)]),
+         keep=[(369, 697, 521, 735), (1013, 697, 1165, 735)]),
     # Level1's comic: the map behind it is masked. Its skip button stands
     # where the level's logs load; the pointer leaves it, or the logs could
     # come up hovered.

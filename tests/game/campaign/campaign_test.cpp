@@ -237,14 +237,10 @@ void CampaignTest::QuitThroughTheExitQuestion() {
         SDot* dot = map->GetDot(n);
         EXPECT_TRUE(dot && dot->IsPassed()) << "level " << n << " is passed on the map at the end";
     }
-    // On a narrow screen the back button stands half off its left edge:
-    // the click lands on the part that shows.
     auto* back = CGameDriver::Widget<CButton>(map, "btnBack");
     game.WaitFor("the map's back button to take clicks", 10, [&] { return TakesInput(back); });
     game.Run(0.5f);
-    vec2 at = ButtonCentre(back);
-    at.x = std::max(at.x, 8.0f);
-    game.Click(at);
+    game.Click(ButtonCentre(back));
     CMainMenu* menu = WaitScreen<CMainMenu>("the main menu after the levels", 30);
     game.ClickButton(menu, "btnScore", "the main menu");
     auto* records = WaitScreen<CRecordsMenu>("the records dialog at the end");
