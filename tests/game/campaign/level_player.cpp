@@ -355,10 +355,8 @@ std::map<std::string, int> CLevelPlayer::WantedGoods() {
     const SMoney& purse = *m_level->GetMoney();
     const SMoney goals = m_level->GetHomeObject()->GetCost();
     std::map<std::string, int> depth;
-    for (const auto& [name, count] : goals) {
-        auto have = purse.find(name);
-        if (int(count) > 0 && (have == purse.end() || have->second < count)) depth[name] = 0;
-    }
+    for (const auto& [name, count] : purse.GetShortfall(goals))
+        if (int(count) > 0) depth[name] = 0;
     // Down the chain: the goods of the price of each maker of a wanted good.
     for (bool grew = true; grew;) {
         grew = false;
@@ -370,9 +368,8 @@ std::map<std::string, int> CLevelPlayer::WantedGoods() {
                 if (int(count) > 0 && it != depth.end() && (makes < 0 || it->second < makes)) makes = it->second;
             }
             if (makes < 0) continue;
-            for (const auto& [name, count] : FullPrice(maker)) {
-                auto have = purse.find(name);
-                if (int(count) <= 0 || (have != purse.end() && have->second >= count) || depth.count(name)) continue;
+            for (const auto& [name, count] : purse.GetShortfall(FullPrice(maker))) {
+                if (int(count) <= 0 || depth.count(name)) continue;
                 depth[name] = makes + 1;
                 grew = true;
             }
@@ -383,16 +380,12 @@ std::map<std::string, int> CLevelPlayer::WantedGoods() {
 
 bool CLevelPlayer::ShortBatch(CGameObject* object, const std::vector<CGameObject*>& candidates) {
     if (!dynamic_cast<CFactory*>(object)) return false;
-    const SMoney batch = FullPrice(object);
-    const SMoney& purse = *m_level->GetMoney();
-    std::set<std::string> missing;
-    for (const auto& [name, count] : batch) {
-        auto have = purse.find(name);
-        if (int(count) > 0 && (have == purse.end() || have->second < count)) missing.insert(name);
-    }
+    const SMoney missing = m_level->GetMoney()->GetShortfall(FullPrice(object));
     for (CGameObject* other : candidates)
-        for (const auto& [name, count] : other->GetBaseProfit())
-            if (other != object && int(count) > 0 && missing.count(name)) return true;
+        for (const auto& [name, count] : other->GetBaseProfit()) {
+            auto lack = missing.find(name);
+            if (other != object && int(count) > 0 && lack != missing.end() && int(lack->second) > 0) return true;
+        }
     return false;
 }
 
