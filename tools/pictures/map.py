@@ -131,17 +131,26 @@ def map_picture():
 
 
 def narrow_mask():
-    """A 1024-wide frame for screens narrower than the map: a carved wood
-    edge on each side, clear in the middle."""
-    w, h = 1024, MAP_H
+    """A frame for screens narrower than the map: a clear window 1024 wide
+    with a carved wood edge on each side, and planks beyond it out to 1366,
+    so that screens between 1024 and the map's width show wood, not map,
+    outside the window."""
+    w, h = 1366, MAP_H
+    left = (w - 1024) // 2
+    right = left + 1024
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    for x0, x1 in ((0, 26), (w - 26, w)):
+    for x0, x1 in ((0, left), (right, w)):
+        d.rectangle([x0, 0, x1 - 1, h - 1], fill=P["wood_dark"] + (255,))
+        for y in range(0, h, 48):
+            d.line([(x0, y), (x1 - 1, y)], fill=darker(P["wood_dark"], 0.25) + (255,), width=2)
+            d.line([(x0, y + 2), (x1 - 1, y + 2)], fill=mix(P["wood_dark"], P["wood"], 0.5) + (255,))
+    for x0, x1 in ((left, left + 26), (right - 26, right)):
         for x in range(x0, x1):
             u = (x - x0) / 26.0
             shade = 0.6 + 0.4 * math.sin(math.pi * u)
             d.line([(x, 0), (x, h)], fill=tuple(int(c * shade) for c in P["wood"]) + (255,))
-    d.rectangle([0, 0, w - 1, h - 1], outline=INK + (255,), width=2)
+    d.rectangle([left, 0, right - 1, h - 1], outline=INK + (255,), width=2)
     return img
 
 
