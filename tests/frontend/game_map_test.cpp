@@ -267,6 +267,9 @@ TEST_F(GameMapTest, LaidOutForANarrowScreen) {
     ASSERT_NE(mask, nullptr);
     EXPECT_TRUE(mask->IsVisible());
     EXPECT_EQ(mask->GetPos(), map->GetBgSize() * 0.5f - mask->GetSize() * 0.5f);
+    // On any screen narrower than the wide layout the frame hides the map
+    // beyond its window: it is at least as wide as the map.
+    EXPECT_GE(mask->GetSize().x, map->GetBgSize().x);
     // Both buttons show whole, the same distance in from their edges.
     auto* play = map->FindChild<CButton>("btnPlay");
     auto* back = map->FindChild<CButton>("btnBack");
