@@ -40,10 +40,10 @@
 #include "gameobjects/market_deal.h"
 #include "levelui/hud.h"
 #include "levelui/in_game_menu.h"
-#include "levelui/tutorial.h"
 #include "levelui/level_hooks.h"
 #include "levelui/level_links.h"
 #include "levelui/market_menu.h"
+#include "levelui/tutorial.h"
 
 namespace {
 

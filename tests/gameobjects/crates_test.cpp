@@ -11,12 +11,6 @@
 namespace workers_test {
 namespace {
 
-SMoney Goods(const char* name, int count) {
-    SMoney m;
-    m[name] = count;
-    return m;
-}
-
 // The crates' states: empty, filled (its picture from the pattern), and
 // the worker loading them.
 std::string CratesXml(const std::string& factory) {

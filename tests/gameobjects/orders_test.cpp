@@ -3,12 +3,6 @@
 namespace workers_test {
 namespace {
 
-SMoney Goods(const char* name, int count) {
-    SMoney m;
-    m[name] = count;
-    return m;
-}
-
 // A home at point 0, a mill at 2 and a well at 3, one man, 50 gold.
 class OrdersTest : public WorkerTest {
 protected:

@@ -28,6 +28,13 @@ inline std::string Text(const SMoney& m) {
     return s;
 }
 
+// One resource of the given count.
+inline SMoney Goods(const char* name, int count) {
+    SMoney m;
+    m[name] = count;
+    return m;
+}
+
 // Hooks that keep the text id of every order tooltip and put a stand-in
 // tooltip node on the tooltip layer.
 struct TipHooks : objects_test::RecordingHooks {
