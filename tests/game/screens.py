@@ -38,6 +38,9 @@ NAME_CURSOR = (538, 354, 560, 398)
 # The goat of level1 grazes to and fro from the start, the world paused or
 # not.
 GOAT = (880, 130, 1195, 270)
+# Logs on the ground flash now and then; the greeting stops the level, so
+# it may stop them lit.
+LOGS = (636, 620, 704, 672)
 
 
 class Step:
@@ -69,18 +72,16 @@ STEPS = [
     # may redraw the island.
     Step("campaign_map", [(88, 18, 1280, 750)], click(1089, 715),
          keep=[(369, 697, 521, 735), (1013, 697, 1165, 735)]),
-    # Level1's comic: the map behind it is masked. Its skip button stands
-    # where the level's logs load; the pointer leaves it, or the logs could
-    # come up hovered.
+    # Level1's comic: the map behind it is masked.
     Step("comic", [(0, 0, 1366, 84), (0, 686, 1366, 768), (0, 84, 232, 686), (1134, 84, 1366, 686)],
-         click(683, 643) + [["mousemove", "683", "384"]]),
+         click(683, 643)),
     # The logo's shine and the hint, one of several at random.
     Step("loading", [(448, 258, 920, 412), (0, 620, 1366, 668)], click(683, 600)),
     Step("goals", [GOAT], click(683, 609)),
     # The level waits for a first click before its clock runs.
     Step("level", [GOAT], click(800, 200)),
     # Its clock runs now.
-    Step("greeting", [GOAT, (68, 0, 168, 98)], []),
+    Step("greeting", [GOAT, LOGS, (68, 0, 168, 98)], []),
 ]
 
 
